@@ -1,0 +1,63 @@
+#include "report/saved_reading.h"
+
+#include "core/date_lists.h"
+#include "report/scrambler.h"
+#include "report/windows1252.h"
+
+namespace zelvorin {
+
+std::optional<std::string> EncodeSavedReading(const SavedReading& reading) {
+    std::string bytes;
+    for (const std::string* text :
+         {&reading.PersonName, &reading.BirthMonth, &reading.BirthDay, &reading.BirthYear}) {
+        const auto encoded = Utf8ToWindows1252(*text);
+        if (!encoded) {
+            return std::nullopt;
+        }
+        bytes += ScrambleText(*encoded);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes) {
+    std::array<std::string, 5> lines;
+    std::size_t pos = 0;
+    for (std::string& line : lines) {
+        if (pos >= bytes.size()) {
+            break;
+        }
+        const std::size_t end = bytes.find('\r', pos);
+        if (end == std::string_view::npos) {
+            line = bytes.substr(pos);
+            pos = bytes.size();
+            break;
+        }
+        line = bytes.substr(pos, end - pos);
+        pos = end + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n') {
+            ++pos;
+        }
+    }
+    return lines;
+}
+
+std::optional<SavedReading> DecodeSavedReading(std::string_view bytes) {
+    if (bytes.size() > kMaxSavedReadingBytes) {
+        return std::nullopt;
+    }
+    const auto lines = SplitSavedReadingLines(bytes);
+    SavedReading reading{
+        .PersonName = Windows1252ToUtf8(UnscrambleText(lines[0])),
+        .BirthMonth = Windows1252ToUtf8(UnscrambleText(lines[1])),
+        .BirthDay = Windows1252ToUtf8(UnscrambleText(lines[2])),
+        .BirthYear = Windows1252ToUtf8(UnscrambleText(lines[3])),
+    };
+    if (reading.PersonName.empty() || !IsMonthItem(reading.BirthMonth) ||
+        !IsDayItem(reading.BirthDay) || !IsYearItem(reading.BirthYear)) {
+        return std::nullopt;
+    }
+    return reading;
+}
+
+} // namespace zelvorin

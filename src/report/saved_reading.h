@@ -1,0 +1,38 @@
+// The saved-reading file: four lines of scrambled Windows-1252 text (name, month, day, year),
+// each ending in CR LF, nothing after the fourth. No header, no checksum.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelvorin {
+
+// The four texts a saved reading keeps, UTF-8 as everywhere inside the program.
+struct SavedReading {
+    std::string PersonName;
+    std::string BirthMonth;
+    std::string BirthDay;
+    std::string BirthYear;
+
+    bool operator==(const SavedReading&) const = default;
+};
+
+// A saved reading is a few dozen bytes; anything larger is not one, and is never read whole.
+inline constexpr std::size_t kMaxSavedReadingBytes = 64 * 1024;
+
+// The file's bytes, or nothing when a text holds a character Windows-1252 cannot store (the
+// name box admits none, so this guards against callers, not users).
+std::optional<std::string> EncodeSavedReading(const SavedReading& reading);
+
+// Reads the first five lines of `bytes` the way the file has always been read: a line ends at CR
+// or at CR LF, a lone LF stays part of its line, lines past the end are empty.
+std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes);
+
+// Unscrambles the first four lines. Nothing when the file is too large, when the name is empty,
+// or when the month, day or year is not an item of its list: a damaged or foreign file.
+std::optional<SavedReading> DecodeSavedReading(std::string_view bytes);
+
+} // namespace zelvorin

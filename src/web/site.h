@@ -1,0 +1,15 @@
+// The product web site's address, fixed when the program is built (ZELVORIN_SITE_URL).
+#pragma once
+
+#include <string_view>
+
+namespace zelvorin {
+
+// Scheme and host ending in "/", for example "https://zelvorin.example/".
+std::string_view SiteBaseAddress();
+// The base address without its trailing "/", as the report's credit lines write it.
+std::string_view SiteOrigin();
+// The host name alone, as the windows' forum invitations name it.
+std::string_view SiteHost();
+
+} // namespace zelvorin
