@@ -1,0 +1,18 @@
+// Starts the shell; everything else happens in the windows it shows (see ui/shell.h).
+#include "ui/qt_services.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelvorin"));
+    QApplication::setDesktopFileName(QStringLiteral("zelvorin"));
+
+    zelvorin::QtServices services;
+    zelvorin::Shell shell(services);
+    if (!shell.StartProgram()) {
+        return 0;
+    }
+    return QApplication::exec();
+}

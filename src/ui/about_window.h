@@ -1,0 +1,18 @@
+// The about window, "frmAbout": what the program is, with two links to the product site.
+// Always shown modally; OK or the close box end it.
+#pragma once
+
+#include <QDialog>
+
+namespace zelvorin {
+
+class Shell;
+
+class AboutWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AboutWindow(Shell& shell);
+};
+
+} // namespace zelvorin

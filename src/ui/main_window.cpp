@@ -1,0 +1,223 @@
+#include "ui/main_window.h"
+
+#include "core/date_lists.h"
+#include "core/sun_sign.h"
+#include "report/saved_reading.h"
+#include "report/windows1252.h"
+#include "ui/name_validator.h"
+#include "ui/shared_controls.h"
+#include "ui/shell.h"
+#include "ui/window_style.h"
+#include "web/web_pages.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace zelvorin {
+
+namespace {
+
+QString FromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QComboBox* AddList(QWidget* parent, const char* objectName, const QRect& box) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setGeometry(box);
+    list->setEditable(false);
+    list->setMaxVisibleItems(12);
+    return list;
+}
+
+// Selects the item whose text is `text`; any other text leaves the selection as it was.
+void SelectItem(QComboBox* list, const QString& text) {
+    const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        list->setCurrentIndex(index);
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(Shell& shell) : shell_(shell) {
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    PrepareWindow(*this);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(Px(7245), Px(5310));
+    setCentralWidget(client);
+
+    AddForumLabel(client, Twips(1147, 0, 4950, 435), shell_);
+
+    cmdOpen_ = new QPushButton(QStringLiteral("&Open Previously Saved Reading"), client);
+    cmdOpen_->setObjectName(QStringLiteral("cmdOpen"));
+    cmdOpen_->setGeometry(Twips(1200, 600, 4845, 375));
+    cmdOpen_->setFont(Verdana(9.75, FontStyle::Bold));
+    connect(cmdOpen_, &QPushButton::clicked, this, &MainWindow::cmdOpen_Click);
+
+    const QFont introFont = Verdana(8.25, FontStyle::Bold);
+    for (const auto& [index, text, box] :
+         {std::tuple{0,
+                     QStringLiteral("Are do you prefer the beach or the mountains? Or may be the "
+                                    "forest ranch? If you are worrying about where to go for "
+                                    "your next vacation, your worries are over! "),
+                     Twips(165, 1200, 6915, 615)},
+          std::tuple{1,
+                     QStringLiteral("Let Zelvorin help you find your preferred holiday locations "
+                                    "and make your travel profile!"),
+                     Twips(165, 1920, 6915, 435)}}) {
+        QLabel* intro = AddLabel(client, "Label3", text, box, introFont, colors::Navy);
+        intro->setProperty("index", index);
+        intro->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        intro->setWordWrap(true);
+    }
+
+    auto* fraDetails = new QGroupBox(QStringLiteral("Personal Details"), client);
+    fraDetails->setObjectName(QStringLiteral("fraDetails"));
+    fraDetails->setGeometry(Twips(1122, 2535, 5000, 1800));
+    fraDetails->setFont(Verdana(9, FontStyle::Bold));
+
+    const QFont captionFont = Verdana(8.25, FontStyle::Bold);
+    AddLabel(fraDetails, "Label1", QStringLiteral("Name"), Twips(600, 465, 555, 195),
+             captionFont);
+    AddLabel(fraDetails, "Label2", QStringLiteral("Birth Day"), Twips(300, 900, 900, 195),
+             captionFont);
+
+    txtName_ = new QLineEdit(fraDetails);
+    txtName_->setObjectName(QStringLiteral("txtName"));
+    txtName_->setGeometry(Twips(1410, 390, 3345, 345));
+    txtName_->setFont(Verdana(8.25));
+    txtName_->setValidator(new NameValidator(txtName_));
+
+    cboMonth_ = AddList(fraDetails, "cboMonth", Twips(1410, 840, 1215, 315));
+    cboDate_ = AddList(fraDetails, "cboDate", Twips(2655, 840, 855, 315));
+    cboYear_ = AddList(fraDetails, "cboYear", Twips(3540, 840, 1215, 315));
+    for (QComboBox* list : {cboMonth_, cboDate_, cboYear_}) {
+        list->setFont(Verdana(8.25));
+    }
+
+    cmdProceed_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), fraDetails);
+    cmdProceed_->setObjectName(QStringLiteral("cmdProceed"));
+    cmdProceed_->setGeometry(Twips(300, 1275, 4425, 345));
+    cmdProceed_->setFont(Verdana(8.25, FontStyle::Bold));
+    connect(cmdProceed_, &QPushButton::clicked, this, &MainWindow::cmdProceed_Click);
+
+    auto* fraFullBrand = new QGroupBox(client);
+    fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
+    fraFullBrand->setGeometry(Twips(30, 4440, 7185, 855));
+    const BrandLabels brand = AddBrandLabels(fraFullBrand, Twips(120, 165, 6945, 615),
+                                             Twips(120, 160, 6945, 615), colors::Brick, shell_);
+    lblFullBrand_ = brand.lblFullBrand;
+    lblCobrand_ = brand.lblCobrand;
+
+    BuildMenus();
+
+    setTabOrder(txtName_, cboMonth_);
+    setTabOrder(cboMonth_, cboDate_);
+    setTabOrder(cboDate_, cboYear_);
+    setTabOrder(cboYear_, cmdProceed_);
+    setTabOrder(cmdProceed_, cmdOpen_);
+
+    Form_Load();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    txtName_->setFocus();
+}
+
+void MainWindow::Form_Load() {
+    for (std::string_view month : kMonthNames) {
+        cboMonth_->addItem(QString::fromLatin1(month.data(), qsizetype(month.size())));
+    }
+    for (int day = kFirstDay; day <= kLastDay; ++day) {
+        cboDate_->addItem(QString::number(day));
+    }
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        cboYear_->addItem(QString::number(year));
+    }
+    for (QComboBox* list : {cboMonth_, cboDate_, cboYear_}) {
+        list->setCurrentIndex(0);
+    }
+}
+
+void MainWindow::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setFont(Verdana(8.25));
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    exit->setObjectName(QStringLiteral("mnuExit"));
+
+    AddWebMenus(*this, shell_);
+}
+
+void MainWindow::cmdProceed_Click() {
+    if (txtName_->text().isEmpty()) {
+        shell_.services().ShowMessage(QStringLiteral("Please enter your name"),
+                                      MessageStyle::Error);
+        txtName_->setFocus();
+        return;
+    }
+    Reading& reading = shell_.CurrentReading();
+    reading.PersonName = txtName_->text().toStdString();
+    reading.BirthDay = cboDate_->currentText().toStdString();
+    reading.BirthMonth = cboMonth_->currentText().toStdString();
+    reading.BirthYear = cboYear_->currentText().toStdString();
+
+    shell_.ShowReading(ResolveSunSign(reading.BirthMonth, reading.BirthDay));
+    shell_.ShowResultWindow();
+
+    findInProgress_ = true;
+    close();
+}
+
+void MainWindow::cmdOpen_Click() {
+    const QString path = shell_.services().OpenFileName(
+        QStringLiteral("Select the source file"), QStringLiteral("Sornavel (*.zvn)|*.zvn"));
+    if (path.isEmpty()) {
+        return;
+    }
+    // The extension test has always compared the last three characters, letter case included.
+    std::optional<SavedReading> saved;
+    if (path.endsWith(QStringLiteral("zvn"), Qt::CaseSensitive) || path.size() < 3) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.read(qint64(kMaxSavedReadingBytes) + 1);
+            saved = DecodeSavedReading(std::string_view(bytes.constData(), size_t(bytes.size())));
+        }
+    }
+    if (!saved) {
+        shell_.services().ShowMessage(QStringLiteral("Please Check The File."),
+                                      MessageStyle::Error);
+        return;
+    }
+    txtName_->setText(FromStd(saved->PersonName));
+    SelectItem(cboMonth_, FromStd(saved->BirthMonth));
+    SelectItem(cboDate_, FromStd(saved->BirthDay));
+    SelectItem(cboYear_, FromStd(saved->BirthYear));
+    cmdProceed_Click();
+}
+
+void MainWindow::BringCoBrandToFront() {
+    lblCobrand_->raise();
+}
+
+void MainWindow::BringFullBrandToFront() {
+    lblFullBrand_->raise();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!findInProgress_ && !shell_.IsEnding()) {
+        shell_.ShowFarewellWindow();
+    }
+    event->accept();
+}
+
+} // namespace zelvorin

@@ -1,0 +1,50 @@
+// The main window, "frmMain": a name, a birth date from three lists, the find button and the
+// Open button for a saved reading.
+#pragma once
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace zelvorin {
+
+class LinkLabel;
+class Shell;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Shell& shell);
+
+    // The find action: refuses an empty name, stores the name and the date in the Reading,
+    // resolves the sign, shows its profile in the result window and closes this window.
+    void cmdProceed_Click();
+    // Opens a saved reading and runs the find action with its texts.
+    void cmdOpen_Click();
+
+    void BringCoBrandToFront();
+    void BringFullBrandToFront();
+
+protected:
+    void closeEvent(QCloseEvent* event) override; // Form_Unload
+
+private:
+    void Form_Load();
+    void BuildMenus();
+
+    Shell& shell_;
+    QLineEdit* txtName_ = nullptr;
+    QComboBox* cboMonth_ = nullptr;
+    QComboBox* cboDate_ = nullptr;
+    QComboBox* cboYear_ = nullptr;
+    QPushButton* cmdProceed_ = nullptr;
+    QPushButton* cmdOpen_ = nullptr;
+    LinkLabel* lblFullBrand_ = nullptr;
+    LinkLabel* lblCobrand_ = nullptr;
+    bool findInProgress_ = false;
+};
+
+} // namespace zelvorin

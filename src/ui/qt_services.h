@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/services.h"
+
+#include <QLockFile>
+
+#include <memory>
+#include <random>
+
+namespace zelvorin {
+
+// The program's own services, on Qt.
+class QtServices final : public Services {
+public:
+    QtServices();
+    ~QtServices() override;
+
+    MessageAnswer ShowMessage(const QString& text, MessageStyle style) override;
+    void OpenAddress(const QString& address) override;
+    bool IsAnotherCopyRunning() override;
+    SettingsArea& Settings() override;
+    std::chrono::year_month_day Today() override;
+    void SeedRandom() override;
+    float Random() override;
+    QString OpenFileName(const QString& title, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& filter,
+                         const QString& defaultSuffix) override;
+    bool HasDefaultPrinter() override;
+    bool PrintToDefaultPrinter(const QTextDocument& document) override;
+    void EndProgram() override;
+
+private:
+    std::unique_ptr<QLockFile> runningCopyLock_;
+    std::unique_ptr<SettingsArea> settings_;
+    std::mt19937 random_;
+};
+
+// "Description|*.ext" as Qt's file dialogs write it: "Description (*.ext)".
+QString QtFileFilter(const QString& filter);
+
+} // namespace zelvorin

@@ -1,0 +1,64 @@
+// Everything a window asks of the outside world goes through here: message boxes, file dialogs,
+// the browser, the printer, the settings area, the clock, the random draw and the running-copy
+// test. The program uses QtServices; the tests use a recording fake, so no test ever opens a
+// native dialog, a browser or a printer.
+#pragma once
+
+#include "web/settings_store.h"
+
+#include <QString>
+
+#include <chrono>
+
+class QTextDocument;
+
+namespace zelvorin {
+
+// Style values of the program's message boxes.
+enum class MessageStyle {
+    Error = 16,           // error icon, OK
+    Information = 64,     // information icon, OK
+    YesNoQuestion = 68,   // information icon, Yes (the default) and No
+};
+
+enum class MessageAnswer { Ok, Yes, No };
+
+// The program's title: the caption of every message box.
+inline const QString kProgramTitle = QStringLiteral("Zelvorin");
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // A modal message box titled "Zelvorin". A lone CR in `text` is a line break.
+    virtual MessageAnswer ShowMessage(const QString& text, MessageStyle style) = 0;
+
+    // Hands a complete address to the user's browser; never reports failure.
+    virtual void OpenAddress(const QString& address) = 0;
+
+    // True when another copy of the program runs for this user. A copy that crashed holds no
+    // claim. The first copy keeps its claim until it ends.
+    virtual bool IsAnotherCopyRunning() = 0;
+
+    virtual SettingsArea& Settings() = 0;
+    virtual std::chrono::year_month_day Today() = 0;
+
+    // Seeds the random draw from the clock; Random() then gives 0 <= r < 1.
+    virtual void SeedRandom() = 0;
+    virtual float Random() = 0;
+
+    // File dialogs; an empty result is a cancel. Filters are written "Description|*.ext".
+    virtual QString OpenFileName(const QString& title, const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
+
+    // The system's default printer: whether there is one, and printing a document to it
+    // without a dialog. False when the job failed.
+    virtual bool HasDefaultPrinter() = 0;
+    virtual bool PrintToDefaultPrinter(const QTextDocument& document) = 0;
+
+    // Ends the event loop; nothing runs after the current handler returns.
+    virtual void EndProgram() = 0;
+};
+
+} // namespace zelvorin

@@ -1,0 +1,182 @@
+#include "ui/shell.h"
+
+#include "core/sign_catalogue.h"
+#include "report/report_window.h"
+#include "ui/about_window.h"
+#include "ui/farewell_window.h"
+#include "ui/main_window.h"
+#include "ui/result_window.h"
+#include "web/update_reminder.h"
+#include "web/web_pages.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace zelvorin {
+
+namespace {
+
+// Working windows open centred on the screen.
+void ShowCentred(QWidget& window) {
+    window.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+}
+
+} // namespace
+
+Shell::Shell(Services& services) : services_(services) {}
+
+Shell::~Shell() {
+    // Windows still open when the shell goes (a test that ends early) go with it.
+    delete main_.data();
+    delete result_.data();
+    delete farewell_.data();
+}
+
+MainWindow* Shell::mainWindow() const {
+    return main_;
+}
+
+ResultWindow* Shell::resultWindow() const {
+    return result_;
+}
+
+FarewellWindow* Shell::farewellWindow() const {
+    return farewell_;
+}
+
+bool Shell::StartProgram() {
+    if (services_.IsAnotherCopyRunning()) {
+        services_.ShowMessage(QStringLiteral("Application is already running"),
+                              MessageStyle::Information);
+        UnloadAllAndEnd();
+        return false;
+    }
+    services_.SeedRandom();
+    CheckUpdateReminder();
+    ShowMainWindow();
+    CoBrand_Randomize();
+    return true;
+}
+
+void Shell::CoBrand_Randomize() {
+    const float r = services_.Random();
+    // Halfway values go to the even number, as the default rounding mode does.
+    intCoBrandRandomNumber_ = static_cast<int>(std::nearbyint(r * 6.0f + 1.0f));
+    if (!main_) {
+        return;
+    }
+    switch (intCoBrandRandomNumber_) {
+    case 1:
+    case 3:
+    case 5:
+        main_->BringCoBrandToFront();
+        break;
+    case 2:
+    case 4:
+    case 6:
+        main_->BringFullBrandToFront();
+        break;
+    default:
+        break;
+    }
+}
+
+void Shell::CheckUpdateReminder() {
+    SettingsArea& settings = services_.Settings();
+    const auto today = services_.Today();
+    switch (DecideReminder(ReadSetting(settings, kReminderSetting), today)) {
+    case ReminderAction::StampToday:
+        WriteSetting(settings, kReminderSetting, FormatStamp(today));
+        break;
+    case ReminderAction::Nothing:
+        break;
+    case ReminderAction::AskThenStamp: {
+        const MessageAnswer answer = services_.ShowMessage(
+            QStringLiteral("There maybe an update to this software available\r"
+                           "Do you want to check for an update?"),
+            MessageStyle::YesNoQuestion);
+        WriteSetting(settings, kReminderSetting, FormatStamp(today));
+        if (answer == MessageAnswer::Yes) {
+            OpenWebPage(PageKey::DownloadWebPage);
+        }
+        break;
+    }
+    }
+}
+
+void Shell::UnloadAllAndEnd() {
+    if (ending_) {
+        return;
+    }
+    ending_ = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->close();
+        }
+    }
+    services_.EndProgram();
+}
+
+void Shell::ShowReading(std::string_view signName) {
+    const auto index = SignCatalogue::Find(signName);
+    if (!index) {
+        return;
+    }
+    const SignRecord& row = SignCatalogue::Rows()[*index];
+    CopyAttributes(row, reading_);
+    if (!result_) {
+        result_ = new ResultWindow(*this);
+    }
+    result_->Fill(row, *index);
+}
+
+void Shell::ShowMainWindow() {
+    if (!main_) {
+        main_ = new MainWindow(*this);
+    }
+    ShowCentred(*main_);
+    main_->activateWindow();
+}
+
+void Shell::ShowResultWindow() {
+    if (!result_) {
+        result_ = new ResultWindow(*this);
+    }
+    ShowCentred(*result_);
+    result_->activateWindow();
+}
+
+void Shell::ShowFarewellWindow() {
+    if (!farewell_) {
+        farewell_ = new FarewellWindow(*this);
+    }
+    farewell_->ShowOnTop();
+}
+
+void Shell::ShowAboutWindow() {
+    AboutWindow about(*this);
+    about.exec();
+}
+
+void Shell::ShowReportWindow() {
+    ReportWindow report(*this);
+    report.exec();
+}
+
+void Shell::OpenWebPage(std::string_view pageKey) {
+    OpenWebAddress(PageAddress(pageKey));
+}
+
+void Shell::OpenWebAddress(const std::string& address) {
+    services_.OpenAddress(QString::fromStdString(address));
+}
+
+} // namespace zelvorin

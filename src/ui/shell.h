@@ -1,0 +1,83 @@
+// The application shell: start-up, the moves between windows, and the end of the program.
+//
+// How the parts meet: main.cpp makes a QtServices and a Shell and calls StartProgram. The shell
+// owns the one Reading and shows the windows: the main window (MainWindow, "frmMain") and the
+// result window (ResultWindow, "frmZelvorin") take turns, exactly one of them open; the about
+// window and the report window open modally over them; closing a working window other than by a
+// switch brings the farewell window, whose closing ends the program. Windows are made afresh each
+// time they are shown and deleted when closed. The logic they use (sign resolution, catalogue,
+// report, saved readings, addresses, settings) is the plain C++ of src/core, src/report, src/web;
+// everything they ask of the outside world goes through Services.
+#pragma once
+
+#include "core/reading.h"
+#include "ui/services.h"
+
+#include <QPointer>
+
+#include <string>
+#include <string_view>
+
+namespace zelvorin {
+
+class MainWindow;
+class ResultWindow;
+class FarewellWindow;
+
+class Shell {
+public:
+    explicit Shell(Services& services);
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Refuses a second running copy, seeds the random draw, runs the update reminder, shows the
+    // main window and draws which promotional label lies in front. False when this copy is to
+    // end at once (another copy runs); the event loop is then not started.
+    bool StartProgram();
+
+    // One draw per run: 1, 3, 5 bring the co-branding label to the front, 2, 4, 6 the
+    // home-business label, 7 changes nothing.
+    void CoBrand_Randomize();
+    int CoBrandRandomNumber() const { return intCoBrandRandomNumber_; }
+
+    // Every fourteen days, offer to look for an update.
+    void CheckUpdateReminder();
+
+    // Closes every window and ends the program; closes made here start no second ending.
+    void UnloadAllAndEnd();
+    bool IsEnding() const { return ending_; }
+
+    // Looks the sign up, copies its attributes into the Reading and fills the result window,
+    // creating it if need be. A name that matches no sign changes nothing.
+    void ShowReading(std::string_view signName);
+
+    // The moves between windows.
+    void ShowMainWindow();
+    void ShowResultWindow();
+    void ShowFarewellWindow();
+    void ShowAboutWindow();
+    void ShowReportWindow();
+
+    void OpenWebPage(std::string_view pageKey);
+    void OpenWebAddress(const std::string& address);
+
+    Reading& CurrentReading() { return reading_; }
+    Services& services() { return services_; }
+
+    // The windows now open, or null.
+    MainWindow* mainWindow() const;
+    ResultWindow* resultWindow() const;
+    FarewellWindow* farewellWindow() const;
+
+private:
+    Services& services_;
+    Reading reading_;
+    QPointer<MainWindow> main_;
+    QPointer<ResultWindow> result_;
+    QPointer<FarewellWindow> farewell_;
+    int intCoBrandRandomNumber_ = 0;
+    bool ending_ = false;
+};
+
+} // namespace zelvorin

@@ -1,0 +1,86 @@
+// Renders every window to PNG files, for looking at the layout without a desktop:
+//   zelvorin_screenshots OUTPUT_FOLDER
+// Runs the real windows with recorded services; nothing is opened, printed or saved.
+#include "../tests/fake_services.h"
+#include "report/report_window.h"
+#include "report/report_text_box.h"
+#include "ui/about_window.h"
+#include "ui/farewell_window.h"
+#include "ui/main_window.h"
+#include "ui/result_window.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+
+using namespace zelvorin;
+
+namespace {
+
+void Save(QWidget* window, const QString& folder, const QString& name) {
+    window->grab().save(folder + '/' + name + ".png");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    testing::FakeServices services;
+    services.draws = {0.9f}; // co-brand draw 7: the layout's order
+    Shell shell(services);
+    shell.StartProgram();
+    Save(shell.mainWindow(), folder, "main");
+
+    struct Pick {
+        const char* name;
+        const char* month;
+        const char* day;
+    };
+    for (const Pick& pick : {Pick{"Leo", "August", "1"}, Pick{"Scorpio", "November", "2"},
+                             Pick{"Sagittarius", "December", "3"}}) {
+        MainWindow* main = shell.mainWindow();
+        main->findChild<QLineEdit*>("txtName")->setText("Ann");
+        main->findChild<QComboBox*>("cboMonth")->setCurrentText(pick.month);
+        main->findChild<QComboBox*>("cboDate")->setCurrentText(pick.day);
+        main->cmdProceed_Click();
+        ResultWindow* result = shell.resultWindow();
+        QApplication::processEvents();
+        Save(result, folder, QStringLiteral("result-%1-sun").arg(pick.name));
+        result->findChild<QTabBar*>("Tabs")->setCurrentIndex(1);
+        Save(result, folder, QStringLiteral("result-%1-travel").arg(pick.name));
+        result->cmdBack_Click();
+        QApplication::processEvents();
+    }
+
+    MainWindow* main = shell.mainWindow();
+    main->findChild<QLineEdit*>("txtName")->setText("Ann");
+    main->cmdProceed_Click();
+    {
+        ReportWindow report(shell);
+        report.show();
+        QApplication::processEvents();
+        Save(&report, folder, "report-top");
+        QScrollBar* bar = report.reportBox()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        Save(&report, folder, "report-bottom");
+    }
+    {
+        AboutWindow about(shell);
+        about.show();
+        QApplication::processEvents();
+        Save(&about, folder, "about");
+    }
+    FarewellWindow farewell(shell);
+    farewell.show();
+    QApplication::processEvents();
+    Save(&farewell, folder, "farewell");
+    return 0;
+}
