@@ -181,7 +181,6 @@ void FarewellWindow::ShowOnTop() {
         move(frame.topLeft());
     }
     show();
-    raise();
     cmdClose_->setFocus();
 }
 
@@ -280,6 +279,7 @@ void FarewellWindow::cmdSubmit_Click() {
 
 void FarewellWindow::closeEvent(QCloseEvent* event) {
     event->accept();
+    shell_.WindowClosed(this);
     shell_.UnloadAllAndEnd();
 }
 

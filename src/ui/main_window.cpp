@@ -11,6 +11,7 @@
 #include "web/web_pages.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -126,9 +127,36 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     setTabOrder(cboYear_, cmdProceed_);
     setTabOrder(cmdProceed_, cmdOpen_);
 
+    // "&File" and "&Find My Astro Travel Traits" share Alt+F. Alt+F presses the find button,
+    // the window's main action, at once; F10 opens the File menu. The keys are caught on the
+    // six controls that can hold the focus here.
+    for (QWidget* control : std::initializer_list<QWidget*>{txtName_, cboMonth_, cboDate_,
+                                                           cboYear_, cmdProceed_, cmdOpen_}) {
+        control->installEventFilter(this);
+    }
+
     Form_Load();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     txtName_->setFocus();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool altF = key->key() == Qt::Key_F && key->modifiers() == Qt::AltModifier;
+        const bool f10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier;
+        if (altF || f10) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept(); // deliver it as a key press, not as the ambiguous shortcut
+            } else if (altF) {
+                cmdProceed_->animateClick();
+            } else {
+                menuBar()->setActiveAction(mnuFile_->menuAction());
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::Form_Load() {
@@ -150,9 +178,9 @@ void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setFont(Verdana(8.25));
 
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    mnuFile_ = bar->addMenu(QStringLiteral("&File"));
+    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
+    QAction* exit = mnuFile_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
     AddWebMenus(*this, shell_);
@@ -217,6 +245,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (!findInProgress_ && !shell_.IsEnding()) {
         shell_.ShowFarewellWindow();
     }
+    shell_.WindowClosed(this);
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace zelvorin {
@@ -30,6 +31,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -42,6 +44,7 @@ private:
     QComboBox* cboYear_ = nullptr;
     QPushButton* cmdProceed_ = nullptr;
     QPushButton* cmdOpen_ = nullptr;
+    QMenu* mnuFile_ = nullptr;
     LinkLabel* lblFullBrand_ = nullptr;
     LinkLabel* lblCobrand_ = nullptr;
     bool findInProgress_ = false;

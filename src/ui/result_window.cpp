@@ -267,6 +267,7 @@ void ResultWindow::closeEvent(QCloseEvent* event) {
     if (!backInProgress_ && !shell_.IsEnding()) {
         shell_.ShowFarewellWindow();
     }
+    shell_.WindowClosed(this);
     event->accept();
 }
 

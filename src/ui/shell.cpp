@@ -171,6 +171,16 @@ void Shell::ShowReportWindow() {
     report.exec();
 }
 
+void Shell::WindowClosed(const QWidget* window) {
+    if (window == main_) {
+        main_ = nullptr;
+    } else if (window == result_) {
+        result_ = nullptr;
+    } else if (window == farewell_) {
+        farewell_ = nullptr;
+    }
+}
+
 void Shell::OpenWebPage(std::string_view pageKey) {
     OpenWebAddress(PageAddress(pageKey));
 }

@@ -14,6 +14,7 @@
 #include "ui/services.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ namespace zelvorin {
 class MainWindow;
 class ResultWindow;
 class FarewellWindow;
+
 
 class Shell {
 public:
@@ -58,6 +60,10 @@ public:
     void ShowFarewellWindow();
     void ShowAboutWindow();
     void ShowReportWindow();
+
+    // A closing window says so, so the next show creates it afresh even before the closed one
+    // is deleted.
+    void WindowClosed(const QWidget* window);
 
     void OpenWebPage(std::string_view pageKey);
     void OpenWebAddress(const std::string& address);

@@ -1,0 +1,94 @@
+// A started program with recorded services, and the few moves the window tests share.
+#pragma once
+
+#include "fake_services.h"
+#include "ui/main_window.h"
+#include "ui/result_window.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace zelvorin::testing {
+
+template <typename T = QWidget>
+T* Child(QWidget* window, const char* name) {
+    T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!child) {
+        qWarning("no child %s", name);
+    }
+    return child;
+}
+
+// The QAction behind a menu item, found by its object name.
+inline QAction* MenuItem(QWidget* window, const char* name) {
+    QAction* action = window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+    if (!action) {
+        qWarning("no menu item %s", name);
+    }
+    return action;
+}
+
+// Types `text` into `widget` key by key, also characters no keyboard key names.
+inline void TypeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+struct Program {
+    explicit Program(std::function<void(FakeServices&)> prepare = {}) {
+        if (prepare) {
+            prepare(services);
+        }
+        started = shell.StartProgram();
+    }
+
+    MainWindow* main() const { return shell.mainWindow(); }
+    ResultWindow* result() const { return shell.resultWindow(); }
+
+    // Types the name and picks the date in the main window, then presses the find button.
+    void Find(const QString& name, const QString& month, const QString& day,
+              const QString& year = QStringLiteral("1900")) {
+        MainWindow* window = main();
+        QLineEdit* txtName = Child<QLineEdit>(window, "txtName");
+        txtName->clear();
+        TypeText(txtName, name);
+        Child<QComboBox>(window, "cboMonth")->setCurrentText(month);
+        Child<QComboBox>(window, "cboDate")->setCurrentText(day);
+        Child<QComboBox>(window, "cboYear")->setCurrentText(year);
+        QTest::mouseClick(Child<QPushButton>(window, "cmdProceed"), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    FakeServices services;
+    Shell shell{services};
+    bool started = false;
+};
+
+// Runs `act` on the next modal window once it is open; the window is closed afterwards if
+// `act` left it open (a failed check returns early), so a test never hangs in a modal loop.
+inline void OnNextModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        act(modal);
+        if (modal && modal->isVisible()) {
+            modal->close();
+        }
+    });
+}
+
+} // namespace zelvorin::testing
