@@ -92,9 +92,10 @@ void ReportWindow::cmdSave_Click() {
         {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear});
 
     // Written beside the old file and put in its place only when complete: the old file stays
-    // untouched by any failure.
+    // untouched by any failure. Unbuffered, because a buffered write that the disk cuts short
+    // (full disk, size limit) is not reported, and the cut file would be committed.
     QSaveFile file(path);
-    const bool saved = bytes && file.open(QIODevice::WriteOnly) &&
+    const bool saved = bytes && file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
                        file.write(bytes->data(), qint64(bytes->size())) == qint64(bytes->size()) &&
                        file.commit();
     if (!saved) {
