@@ -34,10 +34,11 @@ export DISPLAY=:$display
 zelvorin=$!
 pids+=("$zelvorin")
 
-# The visible window of the program whose width is $1 pixels.
+# The visible window of the program whose width is $1 pixels, waiting up to $2 tenths of a
+# second (ten seconds unless given).
 window_of_width() {
     local id
-    for _ in $(seq 100); do
+    for _ in $(seq "${2:-100}"); do
         for id in $(xdotool search --onlyvisible --name '^Zelvorin v1\.10$' 2>/dev/null); do
             if xdotool getwindowgeometry "$id" | grep -q "Geometry: $1x"; then
                 echo "$id"
@@ -56,7 +57,7 @@ xdotool key Tab && xdotool type --delay 50 "July" && xdotool key Tab && xdotool 
 xdotool key alt+f
 
 result=$(window_of_width 653) || fail "the result window did not show after Alt+F"
-window_of_width 483 >/dev/null 2>&1 && fail "the main window stayed open"
+window_of_width 483 1 >/dev/null && fail "the main window stayed open"
 
 xdotool windowfocus --sync "$result"
 xdotool key alt+x

@@ -1,0 +1,150 @@
+#include "ui/qt_services.h"
+#include "web/settings_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QApplication>
+
+#include <cstring>
+
+using namespace zelvorin;
+
+// Run as "qt_services_test --copy": claims the running-copy lock like a starting program, says
+// whether it may run, and holds the claim for a moment.
+static int RunAsCopy() {
+    QtServices services;
+    const bool another = services.IsAnotherCopyRunning();
+    std::fputs(another ? "refused\n" : "runs\n", stdout);
+    std::fflush(stdout);
+    QThread::msleep(1500);
+    return 0;
+}
+
+class QtServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void oneCopyRunsAtATime();
+    void copiesStartedTogetherLetExactlyOneRun();
+    void lockOfACrashedCopyIsTakenOver();
+    void settingsAreScrambledInTheProgramsOwnFile();
+    void unreadableSettingsReadAsEmpty();
+    void fileFilters_data();
+    void fileFilters();
+
+private:
+    QTemporaryDir runtime_;
+};
+
+void QtServicesTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(runtime_.isValid());
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+}
+
+void QtServicesTest::oneCopyRunsAtATime() {
+    auto first = std::make_unique<QtServices>();
+    QVERIFY(!first->IsAnotherCopyRunning());
+    QtServices second;
+    QVERIFY(second.IsAnotherCopyRunning());
+    first.reset(); // the first copy ends
+    QtServices third;
+    QVERIFY(!third.IsAnotherCopyRunning());
+}
+
+void QtServicesTest::copiesStartedTogetherLetExactlyOneRun() {
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < 4; ++i) {
+        auto copy = std::make_unique<QProcess>();
+        copy->start(QCoreApplication::applicationFilePath(), {"--copy"});
+        copies.push_back(std::move(copy));
+    }
+    QStringList answers;
+    for (auto& copy : copies) {
+        QVERIFY(copy->waitForFinished(20000));
+        answers << QString::fromLatin1(copy->readAllStandardOutput()).trimmed();
+    }
+    answers.sort();
+    QCOMPARE(answers, (QStringList{"refused", "refused", "refused", "runs"}));
+}
+
+void QtServicesTest::lockOfACrashedCopyIsTakenOver() {
+    // A copy that was killed leaves its lock behind, naming a process that no longer exists.
+    QProcess crashed;
+    crashed.start(QCoreApplication::applicationFilePath(), {"--copy"});
+    QVERIFY(crashed.waitForReadyRead(20000));
+    QCOMPARE(QString::fromLatin1(crashed.readAllStandardOutput()).trimmed(), QString("runs"));
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished(20000));
+    QVERIFY(QFile::exists(runtime_.filePath("zelvorin.lock")));
+
+    QtServices next;
+    QVERIFY(!next.IsAnotherCopyRunning());
+}
+
+void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/qt_services_test/qt_services_test.ini";
+    QFile::remove(file);
+    {
+        QtServices services;
+        QCOMPARE(QString::fromStdString(ReadSetting(services.Settings(), "Duration")), QString());
+        WriteSetting(services.Settings(), "Duration", "2026-12-12");
+    }
+    QFile ini(file);
+    QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(file));
+    const QByteArray stored = ini.readAll();
+    QVERIFY(stored.contains("[Settings]"));
+    QVERIFY(!stored.contains("Duration"));
+    QVERIFY(!stored.contains("2026"));
+
+    QtServices again;
+    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")), QString("2026-12-12"));
+}
+
+void QtServicesTest::unreadableSettingsReadAsEmpty() {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qt_services_test";
+    QDir().mkpath(folder);
+    QFile ini(folder + "/qt_services_test.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("\x00\xff[Settings\n=\x01garbage", 20);
+    ini.close();
+    QtServices services;
+    QCOMPARE(QString::fromStdString(ReadSetting(services.Settings(), "Duration")), QString());
+}
+
+void QtServicesTest::fileFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("qtFilter");
+    QTest::newRow("save dialog") << "Rich Text Format | *.zvn" << "Rich Text Format (*.zvn)";
+    QTest::newRow("open dialog names its pattern") << "Sornavel (*.zvn)|*.zvn" << "Sornavel (*.zvn)";
+    QTest::newRow("no bar") << "All (*)" << "All (*)";
+}
+
+void QtServicesTest::fileFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QString, qtFilter);
+    QCOMPARE(QtFileFilter(filter), qtFilter);
+}
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--copy") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunAsCopy();
+    }
+    QApplication app(argc, argv);
+    QtServicesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qt_services_test.moc"
