@@ -20,6 +20,8 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    echo "--- the program said:" >&2
+    cat "$work/zelvorin.log" >&2
     exit 1
 }
 
