@@ -35,7 +35,9 @@ private slots:
     void oneCopyRunsAtATime();
     void copiesStartedTogetherLetExactlyOneRun();
     void lockOfACrashedCopyIsTakenOver();
+    void lockThatCannotBeMadeDoesNotStopTheProgram();
     void settingsAreScrambledInTheProgramsOwnFile();
+    void settingsThatCannotBeWrittenDoNotStopTheProgram();
     void unreadableSettingsReadAsEmpty();
     void fileFilters_data();
     void fileFilters();
@@ -89,6 +91,31 @@ void QtServicesTest::lockOfACrashedCopyIsTakenOver() {
 
     QtServices next;
     QVERIFY(!next.IsAnotherCopyRunning());
+}
+
+void QtServicesTest::lockThatCannotBeMadeDoesNotStopTheProgram() {
+    // Where the lock file should be stands a folder: no lock can be made at all.
+    QVERIFY(QDir(runtime_.path()).mkdir("zelvorin.lock"));
+    QtServices services;
+    QVERIFY(!services.IsAnotherCopyRunning());
+    QVERIFY(QDir(runtime_.path()).rmdir("zelvorin.lock"));
+}
+
+void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
+    // Where the program's settings folder should be stands a file.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qt_services_test";
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    {
+        QtServices services;
+        WriteSetting(services.Settings(), "Duration", "2026-12-12");
+    }
+    QtServices again;
+    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")), QString());
+    QVERIFY(QFile::remove(folder));
 }
 
 void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {

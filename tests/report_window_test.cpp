@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -444,6 +445,8 @@ void ReportWindowTest::openRefusesWhatIsNotASavedReading_data() {
                                                                                   ScrambleText("5") + "\r\n" + ScrambleText("1990") + "\r\n");
     QTest::newRow("too large") << "huge.zvn" << good + QByteArray(70000, 'x');
     QTest::newRow("a folder") << "dir.zvn" << QByteArray("<folder>");
+    QTest::newRow("a pipe that nothing writes to") << "pipe.zvn" << QByteArray("<fifo>");
+    QTest::newRow("binary") << "binary.zvn" << QByteArray("\x00\x01\xfe\xff\r\n\x7f\x80\r\n\x00\r\n", 13);
 }
 
 void ReportWindowTest::openRefusesWhatIsNotASavedReading() {
@@ -452,6 +455,8 @@ void ReportWindowTest::openRefusesWhatIsNotASavedReading() {
     const QString path = dir_.filePath(fileName);
     if (bytes == "<folder>") {
         QVERIFY(QDir(dir_.path()).mkpath(fileName));
+    } else if (bytes == "<fifo>") {
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     } else if (bytes != "<none>") {
         WriteFile(path, bytes);
     }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -215,8 +216,9 @@ void MainWindow::cmdOpen_Click() {
     // The extension test has always compared the last three characters, letter case included.
     std::optional<SavedReading> saved;
     if (path.endsWith(QStringLiteral("zvn"), Qt::CaseSensitive) || path.size() < 3) {
+        // Only a plain file is read: a pipe or a device named .zvn would block or never end.
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.read(qint64(kMaxSavedReadingBytes) + 1);
             saved = DecodeSavedReading(std::string_view(bytes.constData(), size_t(bytes.size())));
         }

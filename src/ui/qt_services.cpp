@@ -104,7 +104,23 @@ bool QtServices::IsAnotherCopyRunning() {
     if (runningCopyLock_->tryLock(0)) {
         return false;
     }
-    return runningCopyLock_->error() == QLockFile::LockFailedError;
+    if (runningCopyLock_->error() != QLockFile::LockFailedError) {
+        return false;
+    }
+    // Held by a running copy, unless what holds the place is no lock at all (a folder, say).
+    // A copy that has just won may not have written its lock yet: look again a few times.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (runningCopyLock_->getLockInfo(&pid, &host, &application)) {
+            return true;
+        }
+        if (runningCopyLock_->tryLock(50)) {
+            return false;
+        }
+    }
+    return false;
 }
 
 SettingsArea& QtServices::Settings() {
