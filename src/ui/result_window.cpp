@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -47,15 +48,23 @@ QPlainTextEdit* AddTraitBox(QWidget* page, const char* objectName, const QRect& 
     return traits;
 }
 
+// Drawn from the sign's SVG at the screen's pixel density, once per run: drawing the metal
+// strokes is most of the find action's time, and a sign found again reuses its picture.
 QPixmap SignPicture(std::size_t index, qreal devicePixelRatio) {
+    const QString key = QStringLiteral("zelvorin-sign-%1-%2").arg(index).arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
     const QSize size(200, 200);
-    QPixmap pixmap(size * devicePixelRatio);
+    pixmap = QPixmap(size * devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(QString::fromLatin1(SignPictures().at(index)));
     QPainter painter(&pixmap);
     renderer.render(&painter);
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

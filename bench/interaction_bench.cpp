@@ -1,0 +1,103 @@
+// Times what a user waits for inside the running program: the find action until the result
+// window is shown and painted, opening the report window until it is painted, and saving and
+// opening a reading. Prints the median and spread of repeated runs in milliseconds.
+#include "../tests/fake_services.h"
+#include "report/report_window.h"
+#include "ui/main_window.h"
+#include "ui/result_window.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace zelvorin;
+
+namespace {
+
+void Flush() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs `prepare` untimed, then times `act`, `runs` times; prints the median, the first run
+// (nothing cached yet, as for a user's first action) and the spread.
+void Measure(const char* name, int runs, const std::function<void()>& prepare,
+             const std::function<void()>& act) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double first = ms.front();
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-34s %8.2f ms  (first %.2f, min %.2f, max %.2f, %d runs)\n", name,
+                ms[ms.size() / 2], first, ms.front(), ms.back(), runs);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    testing::FakeServices services;
+    Shell shell(services);
+    shell.StartProgram();
+    Flush();
+
+    // The main window with a name and a date, ready for the press.
+    const auto readyToFind = [&] {
+        if (shell.resultWindow()) {
+            shell.resultWindow()->cmdBack_Click();
+        }
+        Flush();
+        MainWindow* main = shell.mainWindow();
+        main->findChild<QLineEdit*>("txtName")->setText("Ann");
+        main->findChild<QComboBox*>("cboMonth")->setCurrentIndex(7);
+        main->findChild<QComboBox*>("cboDate")->setCurrentIndex(5);
+        (void)QTest::qWaitForWindowExposed(main);
+    };
+    Measure("find: press to result painted", 200, readyToFind, [&] {
+        QTest::mouseClick(shell.mainWindow()->findChild<QPushButton*>("cmdProceed"),
+                          Qt::LeftButton);
+        ResultWindow* result = shell.resultWindow();
+        (void)QTest::qWaitForWindowExposed(result);
+        result->repaint();
+    });
+
+    Measure("report window: open to painted", 200, [] {}, [&] {
+        ReportWindow report(shell);
+        report.show();
+        (void)QTest::qWaitForWindowExposed(&report);
+        report.repaint();
+        report.close();
+    });
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reading.zvn");
+    ReportWindow report(shell);
+    Measure("save a reading", 200, [&] { services.fileNames = {path}; },
+            [&] { report.cmdSave_Click(); });
+    report.close();
+    Measure("open a reading to result shown", 200,
+            [&] {
+                readyToFind();
+                services.fileNames = {path};
+            },
+            [&] {
+                shell.mainWindow()->cmdOpen_Click();
+                (void)QTest::qWaitForWindowExposed(shell.resultWindow());
+            });
+    return 0;
+}

@@ -1,0 +1,19 @@
+// The program's real start-up (running-copy test, reminder with its settings, catalogue,
+// pictures, fonts, main window), ending once the main window has painted.
+#include "quit_when_painted.h"
+#include "ui/main_window.h"
+#include "ui/qt_services.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    zelvorin::QtServices services;
+    zelvorin::Shell shell(services);
+    if (!shell.StartProgram()) {
+        return 1;
+    }
+    QuitWhenPainted quit(shell.mainWindow());
+    return QApplication::exec();
+}
