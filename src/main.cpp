@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvorin"));
-    QApplication::setDesktopFileName(QStringLiteral("zelvorin"));
+    QApplication::setDesktopFileName(QStringLiteral("example.zelvorin.Zelvorin"));
 
     zelvorin::QtServices services;
     zelvorin::Shell shell(services);
