@@ -78,17 +78,27 @@ struct Program {
     bool started = false;
 };
 
-// Runs `act` on the next modal window once it is open; the window is closed afterwards if
-// `act` left it open (a failed check returns early), so a test never hangs in a modal loop.
+// Runs `act` on the next modal window once it is open (a button pressed by its access key
+// clicks a moment later); the window is closed afterwards if `act` left it open (a failed check
+// returns early), so a test never hangs in a modal loop.
 inline void OnNextModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
+    auto* poll = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, act] {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
+        if (!modal && ++*waited < 500) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        QVERIFY2(modal, "no modal window opened");
         act(modal);
         if (modal && modal->isVisible()) {
             modal->close();
         }
     });
+    poll->start(10);
 }
 
 } // namespace zelvorin::testing

@@ -28,6 +28,7 @@ ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
 
     rtb_ = new ReportTextBox(this);
     rtb_->setObjectName(QStringLiteral("RTB"));
+    rtb_->setAccessibleName(QStringLiteral("Report"));
     rtb_->setGeometry(Twips(30, 480, 7665, 6135));
     rtb_->setFont(Verdana(9.75));
     rtb_->document()->setDefaultFont(Verdana(9.75));

@@ -133,6 +133,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMessage_->setFont(Verdana(8.25));
     txtMessage_->setProperty(kPlaceholderProperty, QStringLiteral("Your Message"));
+    txtMessage_->setAccessibleName(QStringLiteral("Your Message"));
     txtMessage_->installEventFilter(this);
 
     QGroupBox* frame6 = AddNavyFrame(this, "Frame6", QStringLiteral("Download Korvath Softwares"),
@@ -170,6 +171,7 @@ QLineEdit* FarewellWindow::AddBox(QWidget* frame, const char* objectName,
     edit->setGeometry(box);
     edit->setFont(Verdana(8.25));
     edit->setProperty(kPlaceholderProperty, placeholder);
+    edit->setAccessibleName(placeholder);
     edit->installEventFilter(this);
     return edit;
 }

@@ -88,10 +88,10 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     fraDetails->setFont(Verdana(9, FontStyle::Bold));
 
     const QFont captionFont = Verdana(8.25, FontStyle::Bold);
-    AddLabel(fraDetails, "Label1", QStringLiteral("Name"), Twips(600, 465, 555, 195),
-             captionFont);
-    AddLabel(fraDetails, "Label2", QStringLiteral("Birth Day"), Twips(300, 900, 900, 195),
-             captionFont);
+    QLabel* nameCaption = AddLabel(fraDetails, "Label1", QStringLiteral("Name"),
+                                   Twips(600, 465, 555, 195), captionFont);
+    QLabel* dateCaption = AddLabel(fraDetails, "Label2", QStringLiteral("Birth Day"),
+                                   Twips(300, 900, 900, 195), captionFont);
 
     txtName_ = new QLineEdit(fraDetails);
     txtName_->setObjectName(QStringLiteral("txtName"));
@@ -105,6 +105,13 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     for (QComboBox* list : {cboMonth_, cboDate_, cboYear_}) {
         list->setFont(Verdana(8.25));
     }
+    // What a screen reader calls each box: the caption beside it.
+    nameCaption->setBuddy(txtName_);
+    dateCaption->setBuddy(cboMonth_);
+    txtName_->setAccessibleName(QStringLiteral("Name"));
+    cboMonth_->setAccessibleName(QStringLiteral("Birth Day: month"));
+    cboDate_->setAccessibleName(QStringLiteral("Birth Day: day"));
+    cboYear_->setAccessibleName(QStringLiteral("Birth Day: year"));
 
     cmdProceed_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), fraDetails);
     cmdProceed_->setObjectName(QStringLiteral("cmdProceed"));

@@ -35,9 +35,11 @@ QLabel* AddCaption(QWidget* page, int index, const QString& text, const QRect& b
     return caption;
 }
 
-QPlainTextEdit* AddTraitBox(QWidget* page, const char* objectName, const QRect& box) {
+QPlainTextEdit* AddTraitBox(QWidget* page, const char* objectName, const QString& caption,
+                            const QRect& box) {
     auto* traits = new QPlainTextEdit(page);
     traits->setObjectName(QString::fromLatin1(objectName));
+    traits->setAccessibleName(caption);
     traits->setGeometry(box);
     traits->setReadOnly(true);
     traits->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -98,6 +100,8 @@ ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     tabs_->addTab(QStringLiteral("Sun Sign Traits"));
     tabs_->addTab(QStringLiteral("Travel Traits"));
     tabs_->setGeometry(Twips(0, 360, 9800, 290));
+    tabs_->setAccessibleName(QStringLiteral("Profile pages"));
+    tabs_->setUsesScrollButtons(false);
     connect(tabs_, &QTabBar::currentChanged, this, &ResultWindow::Tabs_Click);
 
     fraSunSign_ = BuildSunSignPage(client);
@@ -176,10 +180,14 @@ QWidget* ResultWindow::BuildSunSignPage(QWidget* client) {
     lblFamousPersons_->setWordWrap(true);
     lblFamousPersons_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    AddCaption(page, 2, QStringLiteral("Positive Traits"), Twips(180, 4470, 1950, 195));
-    txtPositiveTraits_ = AddTraitBox(page, "txtPositiveTraits", Twips(2190, 4217, 7400, 700));
-    AddCaption(page, 3, QStringLiteral("Negative Traits"), Twips(180, 5295, 1950, 195));
-    txtNegativeTraits_ = AddTraitBox(page, "txtNegativeTraits", Twips(2190, 5040, 7400, 700));
+    const QString positive = QStringLiteral("Positive Traits");
+    const QString negative = QStringLiteral("Negative Traits");
+    AddCaption(page, 2, positive, Twips(180, 4470, 1950, 195));
+    txtPositiveTraits_ =
+        AddTraitBox(page, "txtPositiveTraits", positive, Twips(2190, 4217, 7400, 700));
+    AddCaption(page, 3, negative, Twips(180, 5295, 1950, 195));
+    txtNegativeTraits_ =
+        AddTraitBox(page, "txtNegativeTraits", negative, Twips(2190, 5040, 7400, 700));
 
     lblSunSign_ = AddLabel(page, "lblSunSign", QString(), Twips(7410, 150, 1350, 345),
                            Verdana(14.25, FontStyle::Bold), colors::Brick);

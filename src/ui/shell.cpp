@@ -161,14 +161,30 @@ void Shell::ShowFarewellWindow() {
     farewell_->ShowOnTop();
 }
 
+namespace {
+
+// Shows a modal window that names no owner, then gives the keyboard back to the working window
+// it was opened from: without an owner, nothing else would activate that window again.
+template <typename Window>
+void ShowModal(Shell& shell, QWidget* opener) {
+    QPointer<QWidget> back = opener;
+    {
+        Window window(shell);
+        window.exec();
+    }
+    if (back) {
+        back->activateWindow();
+    }
+}
+
+} // namespace
+
 void Shell::ShowAboutWindow() {
-    AboutWindow about(*this);
-    about.exec();
+    ShowModal<AboutWindow>(*this, result_ ? static_cast<QWidget*>(result_) : main_);
 }
 
 void Shell::ShowReportWindow() {
-    ReportWindow report(*this);
-    report.exec();
+    ShowModal<ReportWindow>(*this, result_);
 }
 
 void Shell::WindowClosed(const QWidget* window) {
