@@ -1,0 +1,131 @@
+// Every window keeps its layout and shows its texts whole, at the screen's scale (the suite runs
+// this at scale 1 and, with QT_SCALE_FACTOR=2, at scale 2), and the sign pictures are drawn at
+// the screen's pixel density rather than stretched.
+#include "report/report_window.h"
+#include "ui/about_window.h"
+#include "ui/farewell_window.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+
+using namespace zelvorin;
+using namespace zelvorin::testing;
+
+namespace {
+
+// Texts that do not fit the control that shows them.
+QStringList ClippedTexts(QWidget* window) {
+    QStringList clipped;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(window)) {
+            continue;
+        }
+        const QRect room = label->contentsRect();
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(room.width()) <= room.height()
+                              : label->fontMetrics().boundingRect(room, int(label->alignment()), label->text()).width() <= room.width() &&
+                                    label->fontMetrics().height() <= room.height() + 1;
+        if (!fits) {
+            clipped << label->objectName() + ": " + label->text().left(40);
+        }
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || !button->isVisibleTo(window)) {
+            continue;
+        }
+        QString shown = button->text();
+        shown.remove('&');
+        const int room = button->width() - (qobject_cast<QCheckBox*>(button) ? 20 : 6);
+        if (button->fontMetrics().horizontalAdvance(shown) > room) {
+            clipped << button->objectName() + ": " + shown;
+        }
+    }
+    return clipped;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void workingWindowsShowEveryText_data();
+    void workingWindowsShowEveryText();
+    void otherWindowsShowEveryText();
+    void signPicturesAreDrawnAtScreenDensity();
+};
+
+void LayoutTest::cleanup() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void LayoutTest::workingWindowsShowEveryText_data() {
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    // The longest texts: Libra's travel profile, Capricorn's famous people, Scorpio's colour.
+    QTest::newRow("Libra") << "October" << "1";
+    QTest::newRow("Capricorn") << "January" << "1";
+    QTest::newRow("Scorpio") << "November" << "1";
+    QTest::newRow("Sagittarius") << "December" << "1";
+    QTest::newRow("Leo") << "August" << "1";
+}
+
+void LayoutTest::workingWindowsShowEveryText() {
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    Program program;
+    MainWindow* main = program.main();
+    QCOMPARE(main->centralWidget()->size(), QSize(483, 354));
+    QCOMPARE(ClippedTexts(main), QStringList{});
+
+    program.Find("Ann", month, day);
+    ResultWindow* result = program.result();
+    QCOMPARE(result->centralWidget()->size(), QSize(653, 498));
+    QCOMPARE(ClippedTexts(result), QStringList{});
+    // The sign's name sits over the picture, centred.
+    QLabel* name = Child<QLabel>(result, "lblSunSign");
+    const int offCentre =
+        name->geometry().center().x() - Child(result, "picSunSign")->geometry().center().x();
+    QVERIFY2(qAbs(offCentre) <= 1, qPrintable(QString::number(offCentre)));
+}
+
+void LayoutTest::otherWindowsShowEveryText() {
+    Program program;
+    program.Find("Ann", "May", "5");
+    {
+        ReportWindow report(program.shell);
+        QCOMPARE(report.size(), QSize(515, 524));
+        QCOMPARE(ClippedTexts(&report), QStringList{});
+        AboutWindow about(program.shell);
+        QCOMPARE(about.size(), QSize(428, 227));
+        QCOMPARE(ClippedTexts(&about), QStringList{});
+    }
+    program.result()->close();
+    FarewellWindow* farewell = program.shell.farewellWindow();
+    QCOMPARE(farewell->size(), QSize(741, 315));
+    QCOMPARE(ClippedTexts(farewell), QStringList{});
+}
+
+void LayoutTest::signPicturesAreDrawnAtScreenDensity() {
+    Program program;
+    program.Find("Ann", "March", "30");
+    ResultWindow* result = program.result();
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    const qreal density = result->devicePixelRatioF();
+    const QPixmap picture = Child<QLabel>(result, "picSunSign")->pixmap();
+    QCOMPARE(picture.devicePixelRatio(), density);
+    QCOMPARE(picture.size(), QSize(200, 200) * density);
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(200, 200));
+    QVERIFY(!result->windowIcon().pixmap(QSize(32, 32), density).isNull());
+}
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"
