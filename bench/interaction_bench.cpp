@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -76,28 +75,32 @@ int main(int argc, char* argv[]) {
         result->repaint();
     });
 
-    Measure("report window: open to painted", 200, [] {}, [&] {
-        ReportWindow report(shell);
-        report.show();
-        (void)QTest::qWaitForWindowExposed(&report);
-        report.repaint();
-        report.close();
-    });
+    Measure(
+        "report window: open to painted", 200, [] {},
+        [&] {
+            ReportWindow report(shell);
+            report.show();
+            (void)QTest::qWaitForWindowExposed(&report);
+            report.repaint();
+            report.close();
+        });
 
     QTemporaryDir dir;
     const QString path = dir.filePath("reading.zvn");
     ReportWindow report(shell);
-    Measure("save a reading", 200, [&] { services.fileNames = {path}; },
-            [&] { report.cmdSave_Click(); });
+    Measure(
+        "save a reading", 200, [&] { services.fileNames = {path}; },
+        [&] { report.cmdSave_Click(); });
     report.close();
-    Measure("open a reading to result shown", 200,
-            [&] {
-                readyToFind();
-                services.fileNames = {path};
-            },
-            [&] {
-                shell.mainWindow()->cmdOpen_Click();
-                (void)QTest::qWaitForWindowExposed(shell.resultWindow());
-            });
+    Measure(
+        "open a reading to result shown", 200,
+        [&] {
+            readyToFind();
+            services.fileNames = {path};
+        },
+        [&] {
+            shell.mainWindow()->cmdOpen_Click();
+            (void)QTest::qWaitForWindowExposed(shell.resultWindow());
+        });
     return 0;
 }

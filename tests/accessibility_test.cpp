@@ -6,8 +6,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>

@@ -6,7 +6,6 @@
 
 #include <QStringList>
 #include <QTextDocument>
-
 #include <deque>
 #include <functional>
 #include <map>

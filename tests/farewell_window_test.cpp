@@ -58,24 +58,27 @@ void FarewellWindowTest::cleanup() {
 }
 
 void FarewellWindowTest::referAFriendChecksInOrder_data() {
-    QTest::addColumn<QStringList>("fields"); // name, email, friend's name, friend's email; "-" untouched
+    QTest::addColumn<QStringList>(
+        "fields"); // name, email, friend's name, friend's email; "-" untouched
     QTest::addColumn<QString>("message");
     const QString proper = "Please Enter Proper Email Address";
     QTest::newRow("untouched form") << QStringList{"-", "-", "-", "-"} << proper;
-    QTest::newRow("same addresses come first") << QStringList{"", "a@b.c", "", "a@b.c"}
-                                               << "Please Enter Distinct Email Addresses";
-    QTest::newRow("missing @") << QStringList{"Ann", "ann.example.org", "Bob", "bob@x.org"} << proper;
-    QTest::newRow("friend's missing dot") << QStringList{"Ann", "ann@example.org", "Bob", "bob@xorg"} << proper;
-    QTest::newRow("name left as placeholder") << QStringList{"-", "ann@example.org", "Bob", "bob@x.org"}
-                                              << "Please Enter Your Name";
-    QTest::newRow("name of blanks") << QStringList{"   ", "ann@example.org", "Bob", "bob@x.org"}
-                                    << "Please Enter Your Name";
+    QTest::newRow("same addresses come first")
+        << QStringList{"", "a@b.c", "", "a@b.c"} << "Please Enter Distinct Email Addresses";
+    QTest::newRow("missing @") << QStringList{"Ann", "ann.example.org", "Bob", "bob@x.org"}
+                               << proper;
+    QTest::newRow("friend's missing dot")
+        << QStringList{"Ann", "ann@example.org", "Bob", "bob@xorg"} << proper;
+    QTest::newRow("name left as placeholder")
+        << QStringList{"-", "ann@example.org", "Bob", "bob@x.org"} << "Please Enter Your Name";
+    QTest::newRow("name of blanks")
+        << QStringList{"   ", "ann@example.org", "Bob", "bob@x.org"} << "Please Enter Your Name";
     QTest::newRow("friend's name missing") << QStringList{"Ann", "ann@example.org", "", "bob@x.org"}
                                            << "Please Enter Your Friend's Name";
     QTest::newRow("case differs only: passes, then friend's name")
         << QStringList{"Ann", "Ann@X.org", "-", "ann@x.org"} << "Please Enter Your Friend's Name";
-    QTest::newRow("all filled: no message") << QStringList{" Ann ", "ann@example.org", "Bob & Co", "bob@x.org"}
-                                            << QString();
+    QTest::newRow("all filled: no message")
+        << QStringList{" Ann ", "ann@example.org", "Bob & Co", "bob@x.org"} << QString();
 }
 
 void FarewellWindowTest::referAFriendChecksInOrder() {
@@ -125,7 +128,8 @@ void FarewellWindowTest::placeholdersComeAndGo() {
     TypeText(name, "Ann");
     QTest::mouseClick(email, Qt::LeftButton);
     QCOMPARE(name->text(), QString("Ann")); // left with text: kept
-    QCOMPARE(Child<QPlainTextEdit>(farewell, "txtMessage")->toPlainText(), QString("Your Message\n"));
+    QCOMPARE(Child<QPlainTextEdit>(farewell, "txtMessage")->toPlainText(),
+             QString("Your Message\n"));
 }
 
 void FarewellWindowTest::blankIsRefusedInEmailBoxes_data() {
@@ -177,7 +181,8 @@ void FarewellWindowTest::appealIsDrawnFromFour() {
     const int seedsBefore = program.services.seeds;
     FarewellWindow* farewell = Farewell(program);
     QCOMPARE(program.services.seeds, seedsBefore + 1); // seeded afresh for the appeal
-    QCOMPARE(Child<QLabel>(farewell, "Label2")->text(), FarewellWindow::Appeals().at(std::size_t(appeal)));
+    QCOMPARE(Child<QLabel>(farewell, "Label2")->text(),
+             FarewellWindow::Appeals().at(std::size_t(appeal)));
     QCOMPARE(farewell->windowTitle(), QString("Zelvorin v1.10"));
     QCOMPARE(Child<QLabel>(farewell, "lblFarewellCaption")->text(), QString("Zelvorin v1.10"));
 }

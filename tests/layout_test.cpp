@@ -25,10 +25,13 @@ QStringList ClippedTexts(QWidget* window) {
             continue;
         }
         const QRect room = label->contentsRect();
-        const bool fits = label->wordWrap()
-                              ? label->heightForWidth(room.width()) <= room.height()
-                              : label->fontMetrics().boundingRect(room, int(label->alignment()), label->text()).width() <= room.width() &&
-                                    label->fontMetrics().height() <= room.height() + 1;
+        const bool fits =
+            label->wordWrap()
+                ? label->heightForWidth(room.width()) <= room.height()
+                : label->fontMetrics()
+                              .boundingRect(room, int(label->alignment()), label->text())
+                              .width() <= room.width() &&
+                      label->fontMetrics().height() <= room.height() + 1;
         if (!fits) {
             clipped << label->objectName() + ": " + label->text().left(40);
         }
@@ -71,11 +74,16 @@ void LayoutTest::workingWindowsShowEveryText_data() {
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("day");
     // The longest texts: Libra's travel profile, Capricorn's famous people, Scorpio's colour.
-    QTest::newRow("Libra") << "October" << "1";
-    QTest::newRow("Capricorn") << "January" << "1";
-    QTest::newRow("Scorpio") << "November" << "1";
-    QTest::newRow("Sagittarius") << "December" << "1";
-    QTest::newRow("Leo") << "August" << "1";
+    QTest::newRow("Libra") << "October"
+                           << "1";
+    QTest::newRow("Capricorn") << "January"
+                               << "1";
+    QTest::newRow("Scorpio") << "November"
+                             << "1";
+    QTest::newRow("Sagittarius") << "December"
+                                 << "1";
+    QTest::newRow("Leo") << "August"
+                         << "1";
 }
 
 void LayoutTest::workingWindowsShowEveryText() {

@@ -66,8 +66,8 @@ void MainWindowTest::opensWithEmptyNameAndFirstItems() {
         years << QString::number(year);
     }
     QCOMPARE(Items(Child<QComboBox>(main, "cboMonth")),
-             (QStringList{"January", "February", "March", "April", "May", "June", "July",
-                          "August", "September", "October", "November", "December"}));
+             (QStringList{"January", "February", "March", "April", "May", "June", "July", "August",
+                          "September", "October", "November", "December"}));
     QCOMPARE(Items(Child<QComboBox>(main, "cboDate")), days);
     QCOMPARE(Items(Child<QComboBox>(main, "cboYear")), years);
     for (const char* list : {"cboMonth", "cboDate", "cboYear"}) {
@@ -100,10 +100,22 @@ void MainWindowTest::findShowsTheSign_data() {
     QTest::addColumn<QString>("sign");
     QTest::addColumn<int>("picture");
     QTest::addColumn<QString>("compatibility");
-    QTest::newRow("21 March: Aries") << "Ann" << "March" << "21" << "Aries" << 1 << "Leo & Sagittarius";
-    QTest::newRow("19 January: Capricorn") << "Bob" << "January" << "19" << "Capricorn" << 10 << "Taurus & Virgo";
-    QTest::newRow("30 February: Pisces") << "Cy" << "February" << "30" << "Pisces" << 12 << "Cancer & Scorpio";
-    QTest::newRow("name of blanks: Leo") << "   " << "August" << "20" << "Leo" << 5 << "Aries & Sagittarius";
+    QTest::newRow("21 March: Aries") << "Ann"
+                                     << "March"
+                                     << "21"
+                                     << "Aries" << 1 << "Leo & Sagittarius";
+    QTest::newRow("19 January: Capricorn") << "Bob"
+                                           << "January"
+                                           << "19"
+                                           << "Capricorn" << 10 << "Taurus & Virgo";
+    QTest::newRow("30 February: Pisces") << "Cy"
+                                         << "February"
+                                         << "30"
+                                         << "Pisces" << 12 << "Cancer & Scorpio";
+    QTest::newRow("name of blanks: Leo") << "   "
+                                         << "August"
+                                         << "20"
+                                         << "Leo" << 5 << "Aries & Sagittarius";
 }
 
 void MainWindowTest::findShowsTheSign() {
@@ -184,7 +196,8 @@ void MainWindowTest::tabOrder() {
         }
         widget = widget->nextInFocusChain();
     } while (widget != Child(main, "txtName"));
-    QCOMPARE(order, (QStringList{"txtName", "cboMonth", "cboDate", "cboYear", "cmdProceed", "cmdOpen"}));
+    QCOMPARE(order,
+             (QStringList{"txtName", "cboMonth", "cboDate", "cboYear", "cmdProceed", "cmdOpen"}));
 }
 
 void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
@@ -200,12 +213,18 @@ void MainWindowTest::linksAndMenusOpenTheirPages_data() {
     QTest::addColumn<QString>("page");
     for (const bool onResult : {false, true}) {
         const char* window = onResult ? "result" : "main";
-        QTest::addRow("%s: forum label", window) << onResult << "Label14" << "home-page";
-        QTest::addRow("%s: Online Help", window) << onResult << "mnuOnline" << "help-web-page";
-        QTest::addRow("%s: Visit Us Online", window) << onResult << "mnuVisit" << "home-page";
-        QTest::addRow("%s: Check for Update", window) << onResult << "mnuUpdate" << "download-web-page";
-        QTest::addRow("%s: Donate", window) << onResult << "mnuDonate" << "donate";
-        QTest::addRow("%s: home-business offer", window) << onResult << "lblFullBrand" << "fully-branded";
+        QTest::addRow("%s: forum label", window) << onResult << "Label14"
+                                                 << "home-page";
+        QTest::addRow("%s: Online Help", window) << onResult << "mnuOnline"
+                                                 << "help-web-page";
+        QTest::addRow("%s: Visit Us Online", window) << onResult << "mnuVisit"
+                                                     << "home-page";
+        QTest::addRow("%s: Check for Update", window) << onResult << "mnuUpdate"
+                                                      << "download-web-page";
+        QTest::addRow("%s: Donate", window) << onResult << "mnuDonate"
+                                            << "donate";
+        QTest::addRow("%s: home-business offer", window) << onResult << "lblFullBrand"
+                                                         << "fully-branded";
     }
 }
 

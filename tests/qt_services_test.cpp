@@ -1,6 +1,7 @@
 #include "ui/qt_services.h"
 #include "web/settings_store.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QApplication>
-
 #include <cstring>
 
 using namespace zelvorin;
@@ -103,8 +102,8 @@ void QtServicesTest::lockThatCannotBeMadeDoesNotStopTheProgram() {
 
 void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
     // Where the program's settings folder should be stands a file.
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qt_services_test";
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           "/qt_services_test";
     QDir(folder).removeRecursively();
     QFile blocker(folder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -135,12 +134,13 @@ void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
     QVERIFY(!stored.contains("2026"));
 
     QtServices again;
-    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")), QString("2026-12-12"));
+    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")),
+             QString("2026-12-12"));
 }
 
 void QtServicesTest::unreadableSettingsReadAsEmpty() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/qt_services_test";
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           "/qt_services_test";
     QDir().mkpath(folder);
     QFile ini(folder + "/qt_services_test.ini");
     QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -153,9 +153,12 @@ void QtServicesTest::unreadableSettingsReadAsEmpty() {
 void QtServicesTest::fileFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qtFilter");
-    QTest::newRow("save dialog") << "Rich Text Format | *.zvn" << "Rich Text Format (*.zvn)";
-    QTest::newRow("open dialog names its pattern") << "Sornavel (*.zvn)|*.zvn" << "Sornavel (*.zvn)";
-    QTest::newRow("no bar") << "All (*)" << "All (*)";
+    QTest::newRow("save dialog") << "Rich Text Format | *.zvn"
+                                 << "Rich Text Format (*.zvn)";
+    QTest::newRow("open dialog names its pattern") << "Sornavel (*.zvn)|*.zvn"
+                                                   << "Sornavel (*.zvn)";
+    QTest::newRow("no bar") << "All (*)"
+                            << "All (*)";
 }
 
 void QtServicesTest::fileFilters() {

@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTemporaryDir>
-
 #include <deque>
 #include <random>
 
@@ -23,8 +22,16 @@ using namespace zelvorin::testing;
 
 namespace {
 
-const QStringList kNames{"",     "Ann",       "   ",  "Zoë",        "Jürgen Ü",
-                         "Łukasz", "x && y",  "<b>bold</b>", "file:///etc/passwd", "see http://a.example"};
+const QStringList kNames{"",
+                         "Ann",
+                         "   ",
+                         "Zoë",
+                         "Jürgen Ü",
+                         "Łukasz",
+                         "x && y",
+                         "<b>bold</b>",
+                         "file:///etc/passwd",
+                         "see http://a.example"};
 
 QStringList VisibleWindows() {
     QStringList names;
@@ -111,7 +118,8 @@ void RandomWalkTest::Find(const QString& name) {
     MainWindow* main = program_->main();
     const QString month = Child<QComboBox>(main, "cboMonth")->currentText();
     const QString day = Child<QComboBox>(main, "cboDate")->currentText();
-    Log(QStringLiteral("find for '%1' born %2 %3").arg(Child<QLineEdit>(main, "txtName")->text(), month, day));
+    Log(QStringLiteral("find for '%1' born %2 %3")
+            .arg(Child<QLineEdit>(main, "txtName")->text(), month, day));
     QTest::mouseClick(Child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
     if (!name.isEmpty()) {
         const std::string m = month.toStdString();
@@ -125,7 +133,8 @@ void RandomWalkTest::AboutWindow() {
     Log("about window");
     OnNextModal([this](QWidget* about) {
         if (Chance(50)) {
-            QTest::mouseClick(Child(about, Chance(50) ? "lblHomePage" : "lblCobrand"), Qt::LeftButton);
+            QTest::mouseClick(Child(about, Chance(50) ? "lblHomePage" : "lblCobrand"),
+                              Qt::LeftButton);
         }
         QTest::mouseClick(Child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
     });
@@ -327,10 +336,12 @@ void RandomWalkTest::Check() {
     QVERIFY2(VisibleWindows() == expected,
              qPrintable(Trail() + "open: " + VisibleWindows().join(", ")));
     QVERIFY2(!QApplication::activeModalWidget(), qPrintable(Trail()));
-    QVERIFY2(program_->services.endings == (expectedWindow_.isEmpty() ? 1 : 0), qPrintable(Trail()));
+    QVERIFY2(program_->services.endings == (expectedWindow_.isEmpty() ? 1 : 0),
+             qPrintable(Trail()));
     if (expectedWindow_ == "frmZelvorin") {
         const QString shown = Child<QLabel>(program_->result(), "lblSunSign")->text();
-        QVERIFY2(shown == expectedSign_, qPrintable(Trail() + "shows " + shown + ", expected " + expectedSign_));
+        QVERIFY2(shown == expectedSign_,
+                 qPrintable(Trail() + "shows " + shown + ", expected " + expectedSign_));
     }
 }
 

@@ -67,11 +67,16 @@ void ResultWindowTest::travelPageShowsKindsAndProfile_data() {
     QTest::addColumn<QString>("day");
     QTest::addColumn<int>("kinds");
     QTest::addColumn<bool>("twoParagraphs");
-    QTest::newRow("Leo: two kinds, two paragraphs") << "August" << "1" << 2 << true;
-    QTest::newRow("Scorpio: three kinds") << "November" << "1" << 3 << false;
-    QTest::newRow("Sagittarius: three kinds") << "December" << "1" << 3 << false;
-    QTest::newRow("Capricorn: three kinds") << "January" << "1" << 3 << false;
-    QTest::newRow("Pisces: two kinds") << "March" << "1" << 2 << false;
+    QTest::newRow("Leo: two kinds, two paragraphs") << "August"
+                                                    << "1" << 2 << true;
+    QTest::newRow("Scorpio: three kinds") << "November"
+                                          << "1" << 3 << false;
+    QTest::newRow("Sagittarius: three kinds") << "December"
+                                              << "1" << 3 << false;
+    QTest::newRow("Capricorn: three kinds") << "January"
+                                            << "1" << 3 << false;
+    QTest::newRow("Pisces: two kinds") << "March"
+                                       << "1" << 2 << false;
 }
 
 void ResultWindowTest::travelPageShowsKindsAndProfile() {
@@ -117,8 +122,9 @@ void ResultWindowTest::aSecondFindReplacesEverything() {
     QCOMPARE(Child<QLabel>(result, "lblSunSign")->text(), QString("Taurus"));
     QCOMPARE(Child<QLabel>(result, "lblElement")->text(), QString("Earth"));
     QCOMPARE(Child<QLabel>(result, "lblLuckyNumber")->text(), QString("6"));
-    QCOMPARE(Child<QPlainTextEdit>(result, "txtPositiveTraits")->toPlainText(),
-             QString::fromUtf8(taurus.PositiveTraits.data(), qsizetype(taurus.PositiveTraits.size())));
+    QCOMPARE(
+        Child<QPlainTextEdit>(result, "txtPositiveTraits")->toPlainText(),
+        QString::fromUtf8(taurus.PositiveTraits.data(), qsizetype(taurus.PositiveTraits.size())));
     QCOMPARE(Child<QLabel>(result, "picSunSign")->property("pictureNumber").toInt(), 2);
     QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Bob"));
     QCOMPARE(program.shell.CurrentReading().Compatibility, std::string("Capricorn && Virgo"));

@@ -44,11 +44,26 @@ void SavedReadingTest::roundTrip_data() {
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("year");
-    QTest::newRow("plain name") << "Ann" << "March" << "5" << "1990";
-    QTest::newRow("Jürgen") << "Jürgen" << "December" << "31" << "2050";
-    QTest::newRow("Zoë with ÿ") << "Zoë ÿ" << "January" << "1" << "1900";
-    QTest::newRow("name of blanks") << "   " << "February" << "29" << "2000";
-    QTest::newRow("blanks kept around a name") << "  Ann " << "July" << "21" << "1969";
+    QTest::newRow("plain name") << "Ann"
+                                << "March"
+                                << "5"
+                                << "1990";
+    QTest::newRow("Jürgen") << "Jürgen"
+                            << "December"
+                            << "31"
+                            << "2050";
+    QTest::newRow("Zoë with ÿ") << "Zoë ÿ"
+                                << "January"
+                                << "1"
+                                << "1900";
+    QTest::newRow("name of blanks") << "   "
+                                    << "February"
+                                    << "29"
+                                    << "2000";
+    QTest::newRow("blanks kept around a name") << "  Ann "
+                                               << "July"
+                                               << "21"
+                                               << "1969";
 }
 
 void SavedReadingTest::roundTrip() {
@@ -73,12 +88,16 @@ void SavedReadingTest::refusesTextsTheFileCannotHold() {
 void SavedReadingTest::splitsLinesLikeTheFileWasAlwaysRead_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\nd\r\n") << QStringList{"a", "b", "c", "d", ""};
-    QTest::newRow("CR alone ends a line") << QByteArray("a\rb\rc\rd\r") << QStringList{"a", "b", "c", "d", ""};
-    QTest::newRow("lone LF stays in the line") << QByteArray("a\nb\r\nc") << QStringList{"a\nb", "c", "", "", ""};
-    QTest::newRow("last line without break") << QByteArray("a\r\nb") << QStringList{"a", "b", "", "", ""};
-    QTest::newRow("fifth line read, sixth not") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n")
-                                                << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\nc\r\nd\r\n")
+                           << QStringList{"a", "b", "c", "d", ""};
+    QTest::newRow("CR alone ends a line")
+        << QByteArray("a\rb\rc\rd\r") << QStringList{"a", "b", "c", "d", ""};
+    QTest::newRow("lone LF stays in the line")
+        << QByteArray("a\nb\r\nc") << QStringList{"a\nb", "c", "", "", ""};
+    QTest::newRow("last line without break")
+        << QByteArray("a\r\nb") << QStringList{"a", "b", "", "", ""};
+    QTest::newRow("fifth line read, sixth not")
+        << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n") << QStringList{"1", "2", "3", "4", "5"};
     QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x", "", ""};
     QTest::newRow("empty file") << QByteArray() << QStringList{"", "", "", "", ""};
 }
@@ -100,14 +119,16 @@ void SavedReadingTest::rejectsDamagedFiles_data() {
     QTest::newRow("good file") << Lines({"Ann", "March", "5", "1990"}) << true;
     QTest::newRow("CR only line breaks") << Lines({"Ann", "March", "5", "1990"}, "\r") << true;
     QTest::newRow("fifth line is ignored") << Lines({"Ann", "March", "5", "1990", "extra"}) << true;
-    QTest::newRow("no final line break") << Lines({"Ann", "March", "5"}) + QByteArray::fromStdString(ScrambleText("1990")) << true;
+    QTest::newRow("no final line break")
+        << Lines({"Ann", "March", "5"}) + QByteArray::fromStdString(ScrambleText("1990")) << true;
     QTest::newRow("empty file") << QByteArray() << false;
     QTest::newRow("fewer than four lines") << Lines({"Ann", "March", "5"}) << false;
     QTest::newRow("empty name") << Lines({"", "March", "5", "1990"}) << false;
     QTest::newRow("damaged month") << Lines({"Ann", "Marhc", "5", "1990"}) << false;
     QTest::newRow("day 32") << Lines({"Ann", "March", "32", "1990"}) << false;
     QTest::newRow("year 1899") << Lines({"Ann", "March", "5", "1899"}) << false;
-    QTest::newRow("plain text never scrambled") << QByteArray("Ann\r\nMarch\r\n5\r\n1990\r\n") << false;
+    QTest::newRow("plain text never scrambled")
+        << QByteArray("Ann\r\nMarch\r\n5\r\n1990\r\n") << false;
     QTest::newRow("rich text") << QByteArray("{\\rtf1\\ansi\\deff0 {\\fonttbl}}\r\n") << false;
     QTest::newRow("binary") << QByteArray("\x00\xFF\x7F\x80\r\n\x01\x02", 9) << false;
     QByteArray huge = Lines({"Ann", "March", "5", "1990"});

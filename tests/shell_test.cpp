@@ -118,7 +118,8 @@ void ShellTest::findThenBackGivesAFreshMainWindow() {
     QCOMPARE(Child<QComboBox>(main, "cboDate")->currentText(), QString("1"));
     QCOMPARE(Child<QComboBox>(main, "cboYear")->currentText(), QString("1900"));
     // The layout's order again: the home-business offer in front.
-    QWidget* front = Child(main, "fraFullBrand")->childAt(Child(main, "lblFullBrand")->geometry().center());
+    QWidget* front =
+        Child(main, "fraFullBrand")->childAt(Child(main, "lblFullBrand")->geometry().center());
     QCOMPARE(front->objectName(), QString("lblFullBrand"));
     // The reading survives the switch.
     QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Ann"));
@@ -128,11 +129,16 @@ void ShellTest::findThenBackGivesAFreshMainWindow() {
 void ShellTest::closingAWorkingWindowShowsTheFarewell_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("how");
-    QTest::newRow("main: File Exit") << "main" << "menu";
-    QTest::newRow("main: close box") << "main" << "close box";
-    QTest::newRow("result: Exit button") << "result" << "button";
-    QTest::newRow("result: File Exit") << "result" << "menu";
-    QTest::newRow("result: close box") << "result" << "close box";
+    QTest::newRow("main: File Exit") << "main"
+                                     << "menu";
+    QTest::newRow("main: close box") << "main"
+                                     << "close box";
+    QTest::newRow("result: Exit button") << "result"
+                                         << "button";
+    QTest::newRow("result: File Exit") << "result"
+                                       << "menu";
+    QTest::newRow("result: close box") << "result"
+                                       << "close box";
 }
 
 void ShellTest::closingAWorkingWindowShowsTheFarewell() {
@@ -195,7 +201,7 @@ void ShellTest::aboutIsAModalOverlay() {
         QCOMPARE(modal->focusWidget(), Child(modal, "cmdOK"));
         QTest::mouseClick(Child<QLabel>(modal, "lblHomePage"), Qt::LeftButton);
         QTest::mouseClick(Child<QLabel>(modal, "lblCobrand"), Qt::LeftButton);
-        QVERIFY(modal->isVisible()); // links leave it open
+        QVERIFY(modal->isVisible());            // links leave it open
         QTest::keyClick(modal, Qt::Key_Return); // OK has the focus
     });
     MenuItem(program.result(), "mnuAbout")->trigger();
@@ -254,7 +260,8 @@ void ShellTest::coBrandDraws() {
     QCOMPARE(program.shell.CoBrandRandomNumber(), number);
     MainWindow* main = program.main();
     QWidget* frame = Child(main, "fraFullBrand");
-    QLabel* shown = qobject_cast<QLabel*>(frame->childAt(Child(main, "lblFullBrand")->geometry().center()));
+    QLabel* shown =
+        qobject_cast<QLabel*>(frame->childAt(Child(main, "lblFullBrand")->geometry().center()));
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), front);
     QTest::mouseClick(shown, Qt::LeftButton);
@@ -269,8 +276,10 @@ void ShellTest::reminderAtStartUp_data() {
     QTest::addColumn<bool>("asks");
     QTest::addColumn<bool>("opensDownloadPage");
     QTest::addColumn<QString>("stampAfter");
-    QTest::newRow("first run: stamp today, no message") << 1000 << MessageAnswer::No << false << false << "2026-12-12";
-    QTest::newRow("14 days ago: nothing") << -14 << MessageAnswer::No << false << false << "2026-11-28";
+    QTest::newRow("first run: stamp today, no message")
+        << 1000 << MessageAnswer::No << false << false << "2026-12-12";
+    QTest::newRow("14 days ago: nothing")
+        << -14 << MessageAnswer::No << false << false << "2026-11-28";
     QTest::newRow("15 days ago, No") << -15 << MessageAnswer::No << true << false << "2026-12-12";
     QTest::newRow("15 days ago, Yes") << -15 << MessageAnswer::Yes << true << true << "2026-12-12";
     QTest::newRow("15 days ahead, No") << 15 << MessageAnswer::No << true << false << "2026-12-12";
@@ -288,11 +297,14 @@ void ShellTest::reminderAtStartUp() {
     Program program([&](FakeServices& services) {
         if (stampDaysFromToday != 1000) {
             using namespace std::chrono;
-            WriteSetting(services.settings, kReminderSetting,
-                         FormatStamp(year_month_day{sys_days{services.today} + days{stampDaysFromToday}}));
+            WriteSetting(
+                services.settings, kReminderSetting,
+                FormatStamp(year_month_day{sys_days{services.today} + days{stampDaysFromToday}}));
         }
         services.answers = {answer};
-        services.onMessage = [&](const QString&) { mainShownDuringMessage = running && running->main(); };
+        services.onMessage = [&](const QString&) {
+            mainShownDuringMessage = running && running->main();
+        };
     });
     running = &program;
 
@@ -305,7 +317,8 @@ void ShellTest::reminderAtStartUp() {
              opensDownloadPage
                  ? QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=download-web-page"}
                  : QStringList{});
-    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)), stampAfter);
+    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+             stampAfter);
     QCOMPARE(OpenWindows(), QStringList{"frmMain"});
 }
 

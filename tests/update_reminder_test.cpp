@@ -2,7 +2,6 @@
 #include "web/update_reminder.h"
 
 #include <QTest>
-
 #include <map>
 
 using namespace zelvorin;
@@ -47,11 +46,16 @@ void UpdateReminderTest::decidesByFourteenDaysBothWays_data() {
     QTest::addColumn<QString>("stamp");
     QTest::addColumn<ReminderAction>("action");
     QTest::newRow("no stamp yet") << "" << ReminderAction::StampToday;
-    QTest::newRow("stamped today") << QString::fromStdString(DaysFromToday(0)) << ReminderAction::Nothing;
-    QTest::newRow("14 days ago") << QString::fromStdString(DaysFromToday(-14)) << ReminderAction::Nothing;
-    QTest::newRow("15 days ago") << QString::fromStdString(DaysFromToday(-15)) << ReminderAction::AskThenStamp;
-    QTest::newRow("14 days ahead") << QString::fromStdString(DaysFromToday(14)) << ReminderAction::Nothing;
-    QTest::newRow("15 days ahead") << QString::fromStdString(DaysFromToday(15)) << ReminderAction::AskThenStamp;
+    QTest::newRow("stamped today")
+        << QString::fromStdString(DaysFromToday(0)) << ReminderAction::Nothing;
+    QTest::newRow("14 days ago") << QString::fromStdString(DaysFromToday(-14))
+                                 << ReminderAction::Nothing;
+    QTest::newRow("15 days ago") << QString::fromStdString(DaysFromToday(-15))
+                                 << ReminderAction::AskThenStamp;
+    QTest::newRow("14 days ahead")
+        << QString::fromStdString(DaysFromToday(14)) << ReminderAction::Nothing;
+    QTest::newRow("15 days ahead")
+        << QString::fromStdString(DaysFromToday(15)) << ReminderAction::AskThenStamp;
     QTest::newRow("years ago") << "1999-01-31" << ReminderAction::AskThenStamp;
     // A stamp that cannot be read is renewed quietly rather than silencing the reminder for good.
     QTest::newRow("locale short date") << "12/12/2026" << ReminderAction::StampToday;

@@ -19,10 +19,9 @@ private slots:
 
 void WebPagesTest::pageAddresses_data() {
     QTest::addColumn<QString>("key");
-    for (std::string_view key :
-         {PageKey::HomePage, PageKey::HelpWebPage, PageKey::DownloadWebPage, PageKey::Donate,
-          PageKey::FullyBranded, PageKey::CoBrand, PageKey::KorvathSoftwares,
-          PageKey::ReferAFriend}) {
+    for (std::string_view key : {PageKey::HomePage, PageKey::HelpWebPage, PageKey::DownloadWebPage,
+                                 PageKey::Donate, PageKey::FullyBranded, PageKey::CoBrand,
+                                 PageKey::KorvathSoftwares, PageKey::ReferAFriend}) {
         const QString k = QString::fromUtf8(key.data(), qsizetype(key.size()));
         QTest::newRow(qPrintable(k)) << k;
     }

@@ -14,14 +14,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 
 namespace zelvorin::testing {
 
-template <typename T = QWidget>
-T* Child(QWidget* window, const char* name) {
+template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
     T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     if (!child) {
         qWarning("no child %s", name);

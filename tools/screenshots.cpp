@@ -2,8 +2,8 @@
 //   zelvorin_screenshots OUTPUT_FOLDER
 // Runs the real windows with recorded services; nothing is opened, printed or saved.
 #include "../tests/fake_services.h"
-#include "report/report_window.h"
 #include "report/report_text_box.h"
+#include "report/report_window.h"
 #include "ui/about_window.h"
 #include "ui/farewell_window.h"
 #include "ui/main_window.h"

@@ -162,8 +162,7 @@ constexpr std::array<SignRecord, SignCatalogue::kSignCount> kRows{{
         .LuckyColor = "Silver",
         .LuckyDay = "Monday",
         .Compatibility = "Pisces && Scorpio",
-        .FamousPersons =
-            "Meryl Streep, Tom Hanks, Frida Kahlo, Nelson Mandela, Giorgio Armani",
+        .FamousPersons = "Meryl Streep, Tom Hanks, Frida Kahlo, Nelson Mandela, Giorgio Armani",
         .BirthStone = "Pearl",
         .Quality = "Cardinal",
         .TravelKind = "Patriotic Trips\r\nBoating Trips",
@@ -332,8 +331,7 @@ constexpr std::array<SignRecord, SignCatalogue::kSignCount> kRows{{
         .LuckyColor = "Burgundy and Black",
         .LuckyDay = "Tuesday",
         .Compatibility = "Cancer && Pisces",
-        .FamousPersons =
-            "Pablo Picasso, Marie Curie, Bill Gates, Leonardo DiCaprio, Julia Roberts",
+        .FamousPersons = "Pablo Picasso, Marie Curie, Bill Gates, Leonardo DiCaprio, Julia Roberts",
         .BirthStone = "Topaz",
         .Quality = "Fixed",
         .TravelKind = "Adventure Trips\r\nExotic Vacations\r\nEcological Tours",
@@ -377,7 +375,8 @@ constexpr std::array<SignRecord, SignCatalogue::kSignCount> kRows{{
             "Jimi Hendrix, Frank Sinatra",
         .BirthStone = "Turquoise",
         .Quality = "Mutable",
-        .TravelKind = "Mountain Adventure Trips\r\nDeep Sea Fishing\r\nCross Country Backpack Trips",
+        .TravelKind =
+            "Mountain Adventure Trips\r\nDeep Sea Fishing\r\nCross Country Backpack Trips",
         .TravelProfile =
             "Sagittarius travellers are the true globetrotters of the zodiac, and for them "
             "the journey itself is the reward. Mountain adventure trips are a natural "
@@ -462,9 +461,8 @@ constexpr std::array<SignRecord, SignCatalogue::kSignCount> kRows{{
         .LuckyColor = "Violet",
         .LuckyDay = "Wednesday",
         .Compatibility = "Gemini && Libra",
-        .FamousPersons =
-            "Wolfgang Amadeus Mozart, Abraham Lincoln, Charles Darwin, Oprah Winfrey, "
-            "Virginia Woolf",
+        .FamousPersons = "Wolfgang Amadeus Mozart, Abraham Lincoln, Charles Darwin, Oprah Winfrey, "
+                         "Virginia Woolf",
         .BirthStone = "Amethyst",
         .Quality = "Fixed",
         .TravelKind = "Ecological Trips\r\nSporting Trips",

@@ -20,9 +20,8 @@ const QRegularExpression& WebAddressPattern() {
 
 QColor PaletteColor(int index) {
     // The 16-colour palette's first entries; the report uses black and teal.
-    static const QColor palette[] = {{0, 0, 0},   {128, 0, 0},   {0, 128, 0},
-                                     {0, 128, 128}, {0, 0, 128}, {128, 0, 128},
-                                     {128, 128, 0}, {192, 192, 192}};
+    static const QColor palette[] = {{0, 0, 0},   {128, 0, 0},   {0, 128, 0},   {0, 128, 128},
+                                     {0, 0, 128}, {128, 0, 128}, {128, 128, 0}, {192, 192, 192}};
     return index >= 0 && index < int(std::size(palette)) ? palette[index] : QColor(Qt::black);
 }
 

@@ -7,7 +7,6 @@
 #include <QTextBrowser>
 #include <QTextCharFormat>
 #include <QTextCursor>
-
 #include <functional>
 
 namespace zelvorin {

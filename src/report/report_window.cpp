@@ -67,9 +67,8 @@ ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
 }
 
 void ReportWindow::Form_Load() {
-    rtb_->EnableReportLinks([this](const QString& address) {
-        shell_.OpenWebAddress(address.toStdString());
-    });
+    rtb_->EnableReportLinks(
+        [this](const QString& address) { shell_.OpenWebAddress(address.toStdString()); });
     RichTextSink sink(QTextCursor(rtb_->document()));
     ComposeReport(shell_.CurrentReading(), sink);
     rtb_->DetectWebAddresses();
@@ -117,10 +116,10 @@ void ReportWindow::cmdPrint_Click() {
 
     Services& services = shell_.services();
     if (!services.HasDefaultPrinter()) {
-        const MessageAnswer answer = services.ShowMessage(
-            QStringLiteral("There is no printer to print the report on.\r"
-                           "Do you want to save it as a PDF file instead?"),
-            MessageStyle::YesNoQuestion);
+        const MessageAnswer answer =
+            services.ShowMessage(QStringLiteral("There is no printer to print the report on.\r"
+                                                "Do you want to save it as a PDF file instead?"),
+                                 MessageStyle::YesNoQuestion);
         if (answer == MessageAnswer::Yes) {
             SaveAsPdf();
         }
@@ -133,19 +132,18 @@ void ReportWindow::cmdPrint_Click() {
 }
 
 void ReportWindow::SaveAsPdf() {
-    const QString path = shell_.services().SaveFileName(
-        QStringLiteral("Save the Report as PDF"), QStringLiteral("PDF Document|*.pdf"),
-        QStringLiteral("pdf"));
+    const QString path =
+        shell_.services().SaveFileName(QStringLiteral("Save the Report as PDF"),
+                                       QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }
     // Fails early and plainly where the file cannot be written at all.
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
-        shell_.services().ShowMessage(
-            QStringLiteral("The report could not be saved as \"%1\".\r%2")
-                .arg(QFileInfo(path).fileName(), probe.errorString()),
-            MessageStyle::Error);
+        shell_.services().ShowMessage(QStringLiteral("The report could not be saved as \"%1\".\r%2")
+                                          .arg(QFileInfo(path).fileName(), probe.errorString()),
+                                      MessageStyle::Error);
         return;
     }
     probe.close();

@@ -52,10 +52,11 @@ AboutWindow::AboutWindow(Shell& shell) {
 
     const std::string_view site = SiteBaseAddress();
     const QRect homeBox = Twips(2265, 1530, 4050, 195);
-    LinkLabel* lblHomePage = AddLinkLabel(
-        this, "lblHomePage",
-        QStringLiteral("Click here to visit ") + QString::fromUtf8(site.data(), qsizetype(site.size())),
-        homeBox, Verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
+    LinkLabel* lblHomePage =
+        AddLinkLabel(this, "lblHomePage",
+                     QStringLiteral("Click here to visit ") +
+                         QString::fromUtf8(site.data(), qsizetype(site.size())),
+                     homeBox, Verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
     SizeToText(lblHomePage, homeBox, clientWidth);
     connect(lblHomePage, &LinkLabel::clicked, this,
             [&shell] { shell.OpenWebPage(PageKey::HomePage); });
@@ -70,8 +71,8 @@ AboutWindow::AboutWindow(Shell& shell) {
 
     const QRect cobrandBox = Twips(4020, 2535, 2295, 195);
     LinkLabel* lblCobrand =
-        AddLinkLabel(this, "lblCobrand", QStringLiteral("Click here for more details"),
-                     cobrandBox, Verdana(8.25, FontStyle::Underline), colors::LinkBlue);
+        AddLinkLabel(this, "lblCobrand", QStringLiteral("Click here for more details"), cobrandBox,
+                     Verdana(8.25, FontStyle::Underline), colors::LinkBlue);
     SizeToText(lblCobrand, cobrandBox, clientWidth);
     // This window's co-branding link leads to the fully-branded offer.
     connect(lblCobrand, &LinkLabel::clicked, this,

@@ -68,8 +68,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     setObjectName(QStringLiteral("frmFarewell"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     PrepareWindow(*this, Qt::white);
     setFixedSize(Px(11115), Px(4725));
@@ -110,13 +109,13 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     cmdClose_->setGeometry(Twips(6000, 2760, 1245, 375));
     connect(cmdClose_, &QPushButton::clicked, this, [this] { shell_.UnloadAllAndEnd(); });
 
-    QGroupBox* frame2 =
-        AddNavyFrame(this, "Frame2", QStringLiteral("Refer A Friend"), Twips(120, 3240, 7065, 1455));
+    QGroupBox* frame2 = AddNavyFrame(this, "Frame2", QStringLiteral("Refer A Friend"),
+                                     Twips(120, 3240, 7065, 1455));
     txtName_ = AddBox(frame2, "txtName", QStringLiteral("Your Name"), Twips(85, 360, 3375, 285));
     txtEmail_ = AddBox(frame2, "txtEmail", QStringLiteral("Your Email Address"),
                        Twips(3600, 360, 3375, 285));
-    txtFriendName_ = AddBox(frame2, "txtFriendName", QStringLiteral("Friend's Name"),
-                            Twips(85, 720, 3375, 285));
+    txtFriendName_ =
+        AddBox(frame2, "txtFriendName", QStringLiteral("Friend's Name"), Twips(85, 720, 3375, 285));
     txtFriendEmail_ = AddBox(frame2, "txtFriendEmail", QStringLiteral("Friend's Email Address"),
                              Twips(3600, 720, 3375, 285));
     cmdSubmit_ = new QPushButton(QStringLiteral("Refer A Friend &Now"), frame2);
@@ -147,10 +146,9 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
         Twips(120, 360, 3495, 3855), Verdana(9), Qt::white);
     software->setWordWrap(true);
     software->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LinkLabel* lblGoToHome =
-        AddLinkLabel(frame6, "lblGoToHome", QStringLiteral("Click Here To Visit Korvath Softwares"),
-                     Twips(75, 4250, 3585, 210), Verdana(9, FontStyle::BoldUnderline),
-                     colors::Yellow);
+    LinkLabel* lblGoToHome = AddLinkLabel(
+        frame6, "lblGoToHome", QStringLiteral("Click Here To Visit Korvath Softwares"),
+        Twips(75, 4250, 3585, 210), Verdana(9, FontStyle::BoldUnderline), colors::Yellow);
     CondenseToFit(lblGoToHome);
     connect(lblGoToHome, &LinkLabel::clicked, this,
             [this] { shell_.OpenWebPage(PageKey::KorvathSoftwares); });
@@ -262,9 +260,11 @@ void FarewellWindow::cmdSubmit_Click() {
         !friendEmail.contains('.')) {
         return refuse("Please Enter Proper Email Address");
     }
-    const std::pair<const QString*, const QObject*> values[] = {
-        {&name, txtName_},           {&email, txtEmail_},          {&message, txtMessage_},
-        {&friendName, txtFriendName_}, {&friendEmail, txtFriendEmail_}};
+    const std::pair<const QString*, const QObject*> values[] = {{&name, txtName_},
+                                                                {&email, txtEmail_},
+                                                                {&message, txtMessage_},
+                                                                {&friendName, txtFriendName_},
+                                                                {&friendEmail, txtFriendEmail_}};
     const char* const missing[] = {"Please Enter Your Name", "Please Enter Your Email",
                                    "Please Enter Your Message", "Please Enter Your Friend's Name",
                                    "Please Enter Your Friend's Email"};
@@ -274,9 +274,9 @@ void FarewellWindow::cmdSubmit_Click() {
             return refuse(missing[i]);
         }
     }
-    shell_.OpenWebAddress(TellAFriendAddress({name.toStdString(), email.toStdString(),
-                                              message.toStdString(), friendName.toStdString(),
-                                              friendEmail.toStdString()}));
+    shell_.OpenWebAddress(
+        TellAFriendAddress({name.toStdString(), email.toStdString(), message.toStdString(),
+                            friendName.toStdString(), friendEmail.toStdString()}));
 }
 
 void FarewellWindow::closeEvent(QCloseEvent* event) {

@@ -11,11 +11,11 @@
 #include "web/web_pages.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -138,8 +138,8 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     // "&File" and "&Find My Astro Travel Traits" share Alt+F. Alt+F presses the find button,
     // the window's main action, at once; F10 opens the File menu. The keys are caught on the
     // six controls that can hold the focus here.
-    for (QWidget* control : std::initializer_list<QWidget*>{txtName_, cboMonth_, cboDate_,
-                                                           cboYear_, cmdProceed_, cmdOpen_}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{txtName_, cboMonth_, cboDate_, cboYear_,
+                                                            cmdProceed_, cmdOpen_}) {
         control->installEventFilter(this);
     }
 
@@ -215,8 +215,8 @@ void MainWindow::cmdProceed_Click() {
 }
 
 void MainWindow::cmdOpen_Click() {
-    const QString path = shell_.services().OpenFileName(
-        QStringLiteral("Select the source file"), QStringLiteral("Sornavel (*.zvn)|*.zvn"));
+    const QString path = shell_.services().OpenFileName(QStringLiteral("Select the source file"),
+                                                        QStringLiteral("Sornavel (*.zvn)|*.zvn"));
     if (path.isEmpty()) {
         return;
     }

@@ -25,8 +25,7 @@ namespace {
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
-        : settings_(QSettings::IniFormat, QSettings::UserScope, applicationName,
-                    applicationName) {}
+        : settings_(QSettings::IniFormat, QSettings::UserScope, applicationName, applicationName) {}
 
     std::string Value(std::string_view section, std::string_view name) override {
         const QString stored = settings_.value(Key(section, name)).toString();

@@ -3,7 +3,6 @@
 #include "ui/services.h"
 
 #include <QLockFile>
-
 #include <memory>
 #include <random>
 

@@ -7,8 +7,8 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmapCache>
@@ -74,10 +74,10 @@ QPixmap SignPicture(std::size_t index, qreal devicePixelRatio) {
 
 const std::array<const char*, 12>& SignPictures() {
     static const std::array<const char*, 12> pictures{
-        ":/signs/aries.svg",     ":/signs/taurus.svg",      ":/signs/gemini.svg",
-        ":/signs/cancer.svg",    ":/signs/leo.svg",         ":/signs/virgo.svg",
-        ":/signs/libra.svg",     ":/signs/scorpio.svg",     ":/signs/sagittarius.svg",
-        ":/signs/capricorn.svg", ":/signs/aquarius.svg",    ":/signs/pisces.svg"};
+        ":/signs/aries.svg",     ":/signs/taurus.svg",   ":/signs/gemini.svg",
+        ":/signs/cancer.svg",    ":/signs/leo.svg",      ":/signs/virgo.svg",
+        ":/signs/libra.svg",     ":/signs/scorpio.svg",  ":/signs/sagittarius.svg",
+        ":/signs/capricorn.svg", ":/signs/aquarius.svg", ":/signs/pisces.svg"};
     return pictures;
 }
 

@@ -5,7 +5,6 @@
 #include "core/sign_record.h"
 
 #include <QMainWindow>
-
 #include <array>
 #include <cstddef>
 

@@ -7,7 +7,6 @@
 #include "web/settings_store.h"
 
 #include <QString>
-
 #include <chrono>
 
 class QTextDocument;
@@ -16,9 +15,9 @@ namespace zelvorin {
 
 // Style values of the program's message boxes.
 enum class MessageStyle {
-    Error = 16,           // error icon, OK
-    Information = 64,     // information icon, OK
-    YesNoQuestion = 68,   // information icon, Yes (the default) and No
+    Error = 16,         // error icon, OK
+    Information = 64,   // information icon, OK
+    YesNoQuestion = 68, // information icon, Yes (the default) and No
 };
 
 enum class MessageAnswer { Ok, Yes, No };

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QScreen>
-
 #include <cmath>
 
 namespace zelvorin {
@@ -165,8 +164,7 @@ namespace {
 
 // Shows a modal window that names no owner, then gives the keyboard back to the working window
 // it was opened from: without an owner, nothing else would activate that window again.
-template <typename Window>
-void ShowModal(Shell& shell, QWidget* opener) {
+template <typename Window> void ShowModal(Shell& shell, QWidget* opener) {
     QPointer<QWidget> back = opener;
     {
         Window window(shell);

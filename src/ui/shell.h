@@ -15,7 +15,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <string>
 #include <string_view>
 
@@ -24,7 +23,6 @@ namespace zelvorin {
 class MainWindow;
 class ResultWindow;
 class FarewellWindow;
-
 
 class Shell {
 public:

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QRect>
 #include <QString>
-
 #include <string_view>
 
 class QWidget;

@@ -13,9 +13,9 @@ inline constexpr std::string_view kReminderSetting = "Duration";
 inline constexpr int kReminderDays = 14;
 
 enum class ReminderAction {
-    StampToday,     // no stamp yet, or one that cannot be read: write today, say nothing
-    Nothing,        // the last reminder lies within fourteen days either way
-    AskThenStamp,   // ask about the update, then write today whatever the answer
+    StampToday,   // no stamp yet, or one that cannot be read: write today, say nothing
+    Nothing,      // the last reminder lies within fourteen days either way
+    AskThenStamp, // ask about the update, then write today whatever the answer
 };
 
 // The stamp is an ISO date, yyyy-MM-dd, the same under every locale.

@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     using namespace std::chrono;
-    const auto action = zelvorin::DecideReminder(stamp, year_month_day{year{2026}, December, day{12}});
-    if (action != zelvorin::ReminderAction::StampToday && action != zelvorin::ReminderAction::Nothing &&
+    const auto action =
+        zelvorin::DecideReminder(stamp, year_month_day{year{2026}, December, day{12}});
+    if (action != zelvorin::ReminderAction::StampToday &&
+        action != zelvorin::ReminderAction::Nothing &&
         action != zelvorin::ReminderAction::AskThenStamp) {
         std::abort();
     }
