@@ -57,10 +57,7 @@ private slots:
 };
 
 void AccessibilityTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void AccessibilityTest::everyControlHasAName() {

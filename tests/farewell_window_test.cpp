@@ -51,10 +51,7 @@ private slots:
 };
 
 void FarewellWindowTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void FarewellWindowTest::referAFriendChecksInOrder_data() {

@@ -64,10 +64,7 @@ private slots:
 };
 
 void LayoutTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void LayoutTest::workingWindowsShowEveryText_data() {

@@ -45,10 +45,7 @@ private slots:
 };
 
 void MainWindowTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void MainWindowTest::opensWithEmptyNameAndFirstItems() {

@@ -136,10 +136,7 @@ void ReportWindowTest::initTestCase() {
 }
 
 void ReportWindowTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void ReportWindowTest::showsTheReportOfTheReading() {

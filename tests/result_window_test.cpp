@@ -38,10 +38,7 @@ private slots:
 };
 
 void ResultWindowTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void ResultWindowTest::tabsBringTheirPageToTheFront() {

@@ -65,11 +65,7 @@ void ShellTest::init() {
 }
 
 void ShellTest::cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        window->close();
-    }
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CloseAllWindows();
 }
 
 void ShellTest::startShowsTheMainWindowOnly() {

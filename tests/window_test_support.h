@@ -36,6 +36,15 @@ inline QAction* MenuItem(QWidget* window, const char* name) {
     return action;
 }
 
+// Closes whatever a test left open and deletes it, so the next test starts with no window.
+inline void CloseAllWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        window->close();
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Types `text` into `widget` key by key, also characters no keyboard key names.
 inline void TypeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text) {

@@ -48,7 +48,7 @@ private:
 };
 
 QString ApplicationName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 } // namespace
