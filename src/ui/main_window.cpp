@@ -3,12 +3,10 @@
 #include "core/date_lists.h"
 #include "core/sun_sign.h"
 #include "report/saved_reading.h"
-#include "report/windows1252.h"
 #include "ui/name_validator.h"
 #include "ui/shared_controls.h"
 #include "ui/shell.h"
 #include "ui/window_style.h"
-#include "web/web_pages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -3,7 +3,6 @@
 #include "ui/shared_controls.h"
 #include "ui/shell.h"
 #include "ui/window_style.h"
-#include "web/web_pages.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
