@@ -289,7 +289,6 @@ void ShellTest::reminderAtStartUp() {
     QFETCH(QString, stampAfter);
 
     bool mainShownDuringMessage = true;
-    Program* running = nullptr;
     Program program([&](FakeServices& services) {
         if (stampDaysFromToday != 1000) {
             using namespace std::chrono;
@@ -299,10 +298,9 @@ void ShellTest::reminderAtStartUp() {
         }
         services.answers = {answer};
         services.onMessage = [&](const QString&) {
-            mainShownDuringMessage = running && running->main();
+            mainShownDuringMessage = OpenWindows().contains("frmMain");
         };
     });
-    running = &program;
 
     QCOMPARE(program.services.MessageTexts(), asks ? QStringList{kUpdateQuestion} : QStringList{});
     if (asks) {
