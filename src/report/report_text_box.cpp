@@ -1,5 +1,7 @@
 #include "report/report_text_box.h"
 
+#include "ui/window_style.h"
+
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -103,7 +105,7 @@ void RichTextSink::SetColor(int paletteIndex) {
 }
 
 void RichTextSink::InsertText(std::string_view utf8) {
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString text = ToQString(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cursor_.insertText(text, format_);
 }

@@ -53,9 +53,7 @@ AboutWindow::AboutWindow(Shell& shell) {
     const std::string_view site = SiteBaseAddress();
     const QRect homeBox = Twips(2265, 1530, 4050, 195);
     LinkLabel* lblHomePage =
-        AddLinkLabel(this, "lblHomePage",
-                     QStringLiteral("Click here to visit ") +
-                         QString::fromUtf8(site.data(), qsizetype(site.size())),
+        AddLinkLabel(this, "lblHomePage", QStringLiteral("Click here to visit ") + ToQString(site),
                      homeBox, Verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
     SizeToText(lblHomePage, homeBox, clientWidth);
     connect(lblHomePage, &LinkLabel::clicked, this,

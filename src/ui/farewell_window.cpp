@@ -91,10 +91,8 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     lblAppeal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const std::string_view host = SiteHost();
-    check1_ = new QCheckBox(QStringLiteral("Visit the ") +
-                                QString::fromUtf8(host.data(), qsizetype(host.size())) +
-                                QStringLiteral(" forum now"),
-                            this);
+    check1_ = new QCheckBox(
+        QStringLiteral("Visit the ") + ToQString(host) + QStringLiteral(" forum now"), this);
     check1_->setObjectName(QStringLiteral("Check1"));
     check1_->setGeometry(Twips(30, 2040, 7185, 555));
     check1_->setFont(Verdana(14.25));

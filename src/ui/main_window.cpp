@@ -23,10 +23,6 @@ namespace zelvorin {
 
 namespace {
 
-QString FromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QComboBox* AddList(QWidget* parent, const char* objectName, const QRect& box) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(objectName));
@@ -167,7 +163,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::Form_Load() {
     for (std::string_view month : kMonthNames) {
-        cboMonth_->addItem(QString::fromLatin1(month.data(), qsizetype(month.size())));
+        cboMonth_->addItem(ToQString(month));
     }
     for (int day = kFirstDay; day <= kLastDay; ++day) {
         cboDate_->addItem(QString::number(day));
@@ -233,10 +229,10 @@ void MainWindow::cmdOpen_Click() {
                                       MessageStyle::Error);
         return;
     }
-    txtName_->setText(FromStd(saved->PersonName));
-    SelectItem(cboMonth_, FromStd(saved->BirthMonth));
-    SelectItem(cboDate_, FromStd(saved->BirthDay));
-    SelectItem(cboYear_, FromStd(saved->BirthYear));
+    txtName_->setText(ToQString(saved->PersonName));
+    SelectItem(cboMonth_, ToQString(saved->BirthMonth));
+    SelectItem(cboDate_, ToQString(saved->BirthDay));
+    SelectItem(cboYear_, ToQString(saved->BirthYear));
     cmdProceed_Click();
 }
 

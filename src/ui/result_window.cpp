@@ -20,10 +20,6 @@ namespace zelvorin {
 
 namespace {
 
-QString FromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // Value labels on the sun-sign page end where the picture begins.
 constexpr int kValueLeft = 2190;
 constexpr int kValueWidth = 6590 - 60 - kValueLeft;
@@ -233,7 +229,7 @@ void ResultWindow::BuildMenus() {
 }
 
 void ResultWindow::Fill(const SignRecord& row, std::size_t catalogueIndex) {
-    lblSunSign_->setText(FromView(row.SignName));
+    lblSunSign_->setText(ToQString(row.SignName));
     lblSunSign_->adjustSize();
     // Centred over the picture.
     const int centre = picSunSign_->geometry().center().x();
@@ -241,8 +237,8 @@ void ResultWindow::Fill(const SignRecord& row, std::size_t catalogueIndex) {
 
     lblElement_->setText(CaptionText(row.Element));
     lblRulingPlanet_->setText(CaptionText(row.RulingPlanet));
-    txtPositiveTraits_->setPlainText(FromView(row.PositiveTraits));
-    txtNegativeTraits_->setPlainText(FromView(row.NegativeTraits));
+    txtPositiveTraits_->setPlainText(ToQString(row.PositiveTraits));
+    txtNegativeTraits_->setPlainText(ToQString(row.NegativeTraits));
     lblLuckyNumber_->setText(CaptionText(row.LuckyNumber));
     lblLuckyColor_->setText(CaptionText(row.LuckyColor));
     lblLuckyDay_->setText(CaptionText(row.LuckyDay));

@@ -14,7 +14,7 @@ LinkLabel* AddForumLabel(QWidget* parent, const QRect& box, Shell& shell) {
     const std::string_view host = SiteHost();
     const QString text =
         QStringLiteral("The Most Popular Online Korvath Discussion Forum. Click Here To Visit ") +
-        QString::fromUtf8(host.data(), qsizetype(host.size())) + QStringLiteral(" Now.");
+        ToQString(host) + QStringLiteral(" Now.");
     LinkLabel* label = AddLinkLabel(parent, "Label14", text, box,
                                     Verdana(8.25, FontStyle::BoldUnderline), colors::Brick);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

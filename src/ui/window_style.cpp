@@ -22,8 +22,12 @@ QFont SansSerif(double points) {
     return font;
 }
 
+QString ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QString CaptionText(std::string_view utf8) {
-    return CaptionText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return CaptionText(ToQString(utf8));
 }
 
 QString CaptionText(const QString& text) {

@@ -40,6 +40,9 @@ enum class FontStyle { Regular = 0, Bold = 1, Underline = 2, BoldUnderline = 3 }
 QFont Verdana(double points, FontStyle style = FontStyle::Regular);
 QFont SansSerif(double points); // for captions set in MS Sans Serif
 
+// The program's UTF-8 text as a QString.
+QString ToQString(std::string_view utf8);
+
 // A stored text as a label shows it: a doubled "&" drawn as one, CR LF as a line break.
 QString CaptionText(std::string_view utf8);
 QString CaptionText(const QString& text);
