@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QTextDocument>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@ namespace zelvorin::testing {
 struct ShownMessage {
     QString text;
     MessageStyle style;
+    QString owner; // the object name of the window that owns the box, or empty for none
 };
 
 class MemorySettingsArea final : public SettingsArea {
@@ -38,8 +40,8 @@ public:
 
 class FakeServices final : public Services {
 public:
-    MessageAnswer ShowMessage(const QString& text, MessageStyle style) override {
-        messages.push_back({text, style});
+    MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) override {
+        messages.push_back({text, style, owner ? owner->window()->objectName() : QString()});
         if (onMessage) {
             onMessage(text);
         }
@@ -63,8 +65,9 @@ public:
         draws.pop_front();
         return r;
     }
-    QString OpenFileName(const QString& title, const QString& filter) override {
-        dialogs << title + " | " + filter;
+    QString OpenFileName(const QString& title, const QString& filter,
+                         const QString& defaultSuffix) override {
+        dialogs << title + " | " + filter + " | " + defaultSuffix;
         return TakeFileName();
     }
     QString SaveFileName(const QString& title, const QString& filter,

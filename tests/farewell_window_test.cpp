@@ -103,6 +103,7 @@ void FarewellWindowTest::referAFriendChecksInOrder() {
     } else {
         QCOMPARE(program.services.MessageTexts(), QStringList{message});
         QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
+        QCOMPARE(program.services.messages[0].owner, QString("frmFarewell")); // above the window
         QVERIFY(program.services.openedAddresses.isEmpty());
     }
     QCOMPARE(program.services.endings, 0);

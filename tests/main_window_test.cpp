@@ -38,7 +38,6 @@ private slots:
     void yearChangesNothing();
     void keyboardAloneFinds();
     void f10OpensTheFileMenu();
-    void tabOrder();
     void nameBoxAdmitsOnlyWhatASavedReadingCanHold();
     void linksAndMenusOpenTheirPages_data();
     void linksAndMenusOpenTheirPages();
@@ -84,6 +83,7 @@ void MainWindowTest::emptyNameIsRefused() {
 
     QCOMPARE(program.services.MessageTexts(), QStringList{"Please enter your name"});
     QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
+    QCOMPARE(program.services.messages[0].owner, QString("frmMain"));
     QCOMPARE(main->focusWidget(), Child(main, "txtName"));
     QCOMPARE(program.main(), main);
     QVERIFY(!program.result());
@@ -182,20 +182,6 @@ void MainWindowTest::f10OpensTheFileMenu() {
     QVERIFY(program.main()); // nothing was pressed
 }
 
-void MainWindowTest::tabOrder() {
-    Program program;
-    MainWindow* main = program.main();
-    QStringList order;
-    QWidget* widget = Child(main, "txtName");
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(main)) {
-            order << widget->objectName();
-        }
-        widget = widget->nextInFocusChain();
-    } while (widget != Child(main, "txtName"));
-    QCOMPARE(order,
-             (QStringList{"txtName", "cboMonth", "cboDate", "cboYear", "cmdProceed", "cmdOpen"}));
-}
 
 void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
     Program program;

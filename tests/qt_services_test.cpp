@@ -1,15 +1,20 @@
 #include "ui/qt_services.h"
 #include "web/settings_store.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 #include <cstring>
 
 using namespace zelvorin;
@@ -40,6 +45,8 @@ private slots:
     void unreadableSettingsReadAsEmpty();
     void fileFilters_data();
     void fileFilters();
+    void messageBoxesOpenAboveTheirWindow();
+    void openDialogAddsTheDefaultExtension();
 
 private:
     QTemporaryDir runtime_;
@@ -165,6 +172,51 @@ void QtServicesTest::fileFilters() {
     QFETCH(QString, filter);
     QFETCH(QString, qtFilter);
     QCOMPARE(QtFileFilter(filter), qtFilter);
+}
+
+// A box raised by an always-on-top window belongs to it, so the window manager keeps the box
+// above it; a box raised before any window belongs to none.
+void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
+    QWidget window(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    auto* button = new QPushButton("Refer", &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtServices services;
+    for (QWidget* owner : {static_cast<QWidget*>(button), static_cast<QWidget*>(nullptr)}) {
+        QWidget* parent = button; // anything but what is expected
+        QWindow* transientParent = nullptr;
+        testing::OnNextModal([&](QWidget* box) {
+            parent = box->parentWidget();
+            transientParent = box->windowHandle()->transientParent();
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        services.ShowMessage(owner, "Please Enter Your Name", MessageStyle::Error);
+        QCOMPARE(parent, owner ? &window : nullptr);
+        if (owner) {
+            QCOMPARE(transientParent, window.windowHandle());
+        }
+    }
+}
+
+// "ann" typed in the Open dialog opens ann.zvn.
+void QtServicesTest::openDialogAddsTheDefaultExtension() {
+    QTemporaryDir folder;
+    QFile saved(folder.filePath("ann.zvn"));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.close();
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->setDirectory(folder.path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText("ann");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QtServices services;
+    const QString chosen =
+        services.OpenFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
+    QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
 }
 
 int main(int argc, char* argv[]) {

@@ -304,6 +304,7 @@ void ReportWindowTest::noPrinterOffersAPdf() {
 
     QCOMPARE(program.services.messages.size(), std::size_t{1});
     QCOMPARE(program.services.messages[0].style, MessageStyle::YesNoQuestion);
+    QCOMPARE(program.services.messages[0].owner, QString("frmSave"));
     QVERIFY(program.services.messages[0].text.startsWith("There is no printer"));
     QVERIFY(program.services.printed.isEmpty());
     QCOMPARE(program.services.dialogs,
@@ -400,7 +401,7 @@ void ReportWindowTest::saveThenOpenGivesTheSameReading() {
     QCOMPARE(QString::fromStdString(program.shell.CurrentReading().PersonName), name);
     QVERIFY(program.shell.CurrentReading() == saved);
     QCOMPARE(program.services.dialogs.last(),
-             QString("Select the source file | Sornavel (*.zvn)|*.zvn"));
+             QString("Select the source file | Sornavel (*.zvn)|*.zvn | zvn"));
 }
 
 void ReportWindowTest::cancelledSaveWritesNothing() {

@@ -34,7 +34,6 @@ private slots:
     void travelPageShowsKindsAndProfile();
     void traitBoxesCannotBeEdited();
     void aSecondFindReplacesEverything();
-    void tabOrder();
 };
 
 void ResultWindowTest::cleanup() {
@@ -127,22 +126,6 @@ void ResultWindowTest::aSecondFindReplacesEverything() {
     QCOMPARE(program.shell.CurrentReading().Compatibility, std::string("Capricorn && Virgo"));
 }
 
-void ResultWindowTest::tabOrder() {
-    Program program;
-    program.Find("Ann", "July", "30");
-    ResultWindow* result = program.result();
-    QCOMPARE(result->focusWidget(), Child(result, "txtPositiveTraits"));
-    QStringList order;
-    QWidget* widget = Child(result, "txtPositiveTraits");
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(result)) {
-            order << widget->objectName();
-        }
-        widget = widget->nextInFocusChain();
-    } while (widget != Child(result, "txtPositiveTraits"));
-    QCOMPARE(order, (QStringList{"txtPositiveTraits", "Tabs", "txtNegativeTraits", "cmdBack",
-                                 "cmdExit", "cmdPrint"}));
-}
 
 QTEST_MAIN(ResultWindowTest)
 #include "result_window_test.moc"

@@ -83,6 +83,7 @@ void ShellTest::secondCopyShowsOnlyItsMessageAndEnds() {
     QVERIFY(!program.started);
     QCOMPARE(program.services.MessageTexts(), QStringList{"Application is already running"});
     QCOMPARE(program.services.messages[0].style, MessageStyle::Information);
+    QCOMPARE(program.services.messages[0].owner, QString()); // no window yet
     QCOMPARE(program.services.endings, 1);
     QVERIFY(OpenWindows().isEmpty());
     QCOMPARE(program.services.settings.writes, 0); // no reminder ran

@@ -36,6 +36,23 @@ inline QAction* MenuItem(QWidget* window, const char* name) {
     return action;
 }
 
+// Presses Tab in `window` from its focused control until the focus comes back, and names each
+// control the focus met on the way, the first one first. Stops after 40 presses.
+inline QStringList TabWalk(QWidget* window) {
+    QStringList walk;
+    QWidget* first = window->focusWidget();
+    QWidget* current = first;
+    while (current && walk.size() < 40) {
+        walk << current->objectName();
+        QTest::keyClick(current, Qt::Key_Tab);
+        current = window->focusWidget();
+        if (current == first) {
+            break;
+        }
+    }
+    return walk;
+}
+
 // Closes whatever a test left open and deletes it, so the next test starts with no window.
 inline void CloseAllWindows() {
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -33,6 +33,10 @@ ReportTextBox::ReportTextBox(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setUndoRedoEnabled(false);
+    // Links open on a press of the mouse; Tab leaves the box rather than walking its links.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                            Qt::LinksAccessibleByMouse);
+    setTabChangesFocus(true);
 }
 
 void ReportTextBox::EnableReportLinks(LinkOpener opener) {

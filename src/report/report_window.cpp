@@ -24,7 +24,7 @@ ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(Px(7725), Px(7860));
 
-    AddForumLabel(this, Twips(1387, 0, 4950, 435), shell_);
+    LinkLabel* forum = AddForumLabel(this, Twips(1387, 0, 4950, 435), shell_);
 
     rtb_ = new ReportTextBox(this);
     rtb_->setObjectName(QStringLiteral("RTB"));
@@ -40,27 +40,27 @@ ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdSave->setGeometry(Twips(5400, 6660, 1125, 345));
     cmdSave->setFont(SansSerif(8.25));
-    cmdSave->setAutoDefault(false);
     connect(cmdSave, &QPushButton::clicked, this, &ReportWindow::cmdSave_Click);
 
     auto* cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setGeometry(Twips(6555, 6660, 1125, 345));
-    cmdPrint->setAutoDefault(false);
     connect(cmdPrint, &QPushButton::clicked, this, &ReportWindow::cmdPrint_Click);
 
     auto* fraFullBrand = new QGroupBox(this);
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
     fraFullBrand->setGeometry(Twips(30, 7000, 7665, 855));
     QPalette buttonFace = fraFullBrand->palette();
-    buttonFace.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     fraFullBrand->setPalette(buttonFace);
     fraFullBrand->setAutoFillBackground(true);
-    AddBrandLabels(fraFullBrand, Twips(150, 165, 7425, 615), Twips(150, 165, 7425, 615),
-                   colors::LinkBlue, shell_);
+    const BrandLabels brand = AddBrandLabels(fraFullBrand, Twips(150, 165, 7425, 615),
+                                             Twips(150, 165, 7425, 615), colors::LinkBlue, shell_);
 
     setTabOrder(rtb_, cmdPrint);
     setTabOrder(cmdPrint, cmdSave);
+    setTabOrder(cmdSave, forum);
+    setTabOrder(forum, brand.lblFullBrand);
 
     Form_Load();
     rtb_->setFocus();
@@ -103,6 +103,7 @@ void ReportWindow::cmdSave_Click() {
                                      : QStringLiteral("The name holds a character that cannot be "
                                                       "saved.");
         shell_.services().ShowMessage(
+            this,
             QStringLiteral("The reading could not be saved as \"%1\".\r%2")
                 .arg(QFileInfo(path).fileName(), reason),
             MessageStyle::Error);
@@ -117,7 +118,8 @@ void ReportWindow::cmdPrint_Click() {
     Services& services = shell_.services();
     if (!services.HasDefaultPrinter()) {
         const MessageAnswer answer =
-            services.ShowMessage(QStringLiteral("There is no printer to print the report on.\r"
+            services.ShowMessage(this,
+                                 QStringLiteral("There is no printer to print the report on.\r"
                                                 "Do you want to save it as a PDF file instead?"),
                                  MessageStyle::YesNoQuestion);
         if (answer == MessageAnswer::Yes) {
@@ -126,7 +128,7 @@ void ReportWindow::cmdPrint_Click() {
         return;
     }
     if (!services.PrintToDefaultPrinter(*rtb_->document())) {
-        services.ShowMessage(QStringLiteral("The report could not be printed."),
+        services.ShowMessage(this, QStringLiteral("The report could not be printed."),
                              MessageStyle::Error);
     }
 }
@@ -141,7 +143,8 @@ void ReportWindow::SaveAsPdf() {
     // Fails early and plainly where the file cannot be written at all.
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
-        shell_.services().ShowMessage(QStringLiteral("The report could not be saved as \"%1\".\r%2")
+        shell_.services().ShowMessage(this,
+                                      QStringLiteral("The report could not be saved as \"%1\".\r%2")
                                           .arg(QFileInfo(path).fileName(), probe.errorString()),
                                       MessageStyle::Error);
         return;

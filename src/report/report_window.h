@@ -2,14 +2,14 @@
 // and saved as a saved-reading file. Always shown modally over the result window.
 #pragma once
 
-#include <QDialog>
+#include "ui/window_style.h"
 
 namespace zelvorin {
 
 class ReportTextBox;
 class Shell;
 
-class ReportWindow : public QDialog {
+class ReportWindow : public ModalWindow {
     Q_OBJECT
 
 public:

@@ -2,13 +2,13 @@
 // Always shown modally; OK or the close box end it.
 #pragma once
 
-#include <QDialog>
+#include "ui/window_style.h"
 
 namespace zelvorin {
 
 class Shell;
 
-class AboutWindow : public QDialog {
+class AboutWindow : public ModalWindow {
     Q_OBJECT
 
 public:

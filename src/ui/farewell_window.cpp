@@ -77,6 +77,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     picFarewellIcon->setObjectName(QStringLiteral("picFarewellIcon"));
     picFarewellIcon->setGeometry(Twips(360, 120, 540, 540));
     picFarewellIcon->setPixmap(ProgramIcon().pixmap(QSize(36, 36), devicePixelRatioF()));
+    picFarewellIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
     QLabel* caption = AddLabel(this, "lblFarewellCaption", kWindowCaption,
                                Twips(1080, 240, 4000, 435), SansSerif(18));
@@ -128,6 +129,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     txtMessage_->setObjectName(QStringLiteral("txtMessage"));
     txtMessage_->setGeometry(Twips(4800, 3600, 1815, 495));
     txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMessage_->setTabChangesFocus(true); // Tab moves on; no TAB character is typed or sent
     txtMessage_->setFont(Verdana(8.25));
     txtMessage_->setProperty(kPlaceholderProperty, QStringLiteral("Your Message"));
     txtMessage_->setAccessibleName(QStringLiteral("Your Message"));
@@ -158,6 +160,8 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     setTabOrder(txtFriendEmail_, txtFriendName_);
     setTabOrder(txtFriendName_, txtMessage_);
     setTabOrder(txtMessage_, check1_);
+    setTabOrder(check1_, lblGoToHome);
+    PressOnEnter({cmdClose_, cmdSubmit_});
 }
 
 QLineEdit* FarewellWindow::AddBox(QWidget* frame, const char* objectName,
@@ -222,8 +226,8 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if ((watched == txtEmail_ || watched == txtFriendEmail_) &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
-            shell_.services().ShowMessage(QStringLiteral("Email Address Cannot Contain Space"),
-                                          MessageStyle::Error);
+            shell_.services().ShowMessage(
+                this, QStringLiteral("Email Address Cannot Contain Space"), MessageStyle::Error);
             static_cast<QWidget*>(watched)->setFocus();
             return true;
         }
@@ -249,7 +253,7 @@ void FarewellWindow::cmdSubmit_Click() {
     const QString friendEmail = TrimBlanks(txtFriendEmail_->text());
 
     const auto refuse = [this](const char* text) {
-        shell_.services().ShowMessage(QString::fromLatin1(text), MessageStyle::Error);
+        shell_.services().ShowMessage(this, QString::fromLatin1(text), MessageStyle::Error);
     };
     if (email == friendEmail) {
         return refuse("Please Enter Distinct Email Addresses");

@@ -3,6 +3,7 @@
 #include "core/date_lists.h"
 #include "core/sun_sign.h"
 #include "report/saved_reading.h"
+#include "ui/accessible_controls.h"
 #include "ui/name_validator.h"
 #include "ui/shared_controls.h"
 #include "ui/shell.h"
@@ -24,7 +25,7 @@ namespace zelvorin {
 namespace {
 
 QComboBox* AddList(QWidget* parent, const char* objectName, const QRect& box) {
-    auto* list = new QComboBox(parent);
+    auto* list = new NamedList(parent);
     list->setObjectName(QString::fromLatin1(objectName));
     list->setGeometry(box);
     list->setEditable(false);
@@ -51,7 +52,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     client->setFixedSize(Px(7245), Px(5310));
     setCentralWidget(client);
 
-    AddForumLabel(client, Twips(1147, 0, 4950, 435), shell_);
+    LinkLabel* forum = AddForumLabel(client, Twips(1147, 0, 4950, 435), shell_);
 
     cmdOpen_ = new QPushButton(QStringLiteral("&Open Previously Saved Reading"), client);
     cmdOpen_->setObjectName(QStringLiteral("cmdOpen"));
@@ -128,6 +129,11 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     setTabOrder(cboDate_, cboYear_);
     setTabOrder(cboYear_, cmdProceed_);
     setTabOrder(cmdProceed_, cmdOpen_);
+    // The links come last, the one in front of the two offers only (the other is hidden).
+    setTabOrder(cmdOpen_, forum);
+    setTabOrder(forum, lblFullBrand_);
+    setTabOrder(lblFullBrand_, lblCobrand_);
+    PressOnEnter({cmdProceed_, cmdOpen_});
 
     // "&File" and "&Find My Astro Travel Traits" share Alt+F. Alt+F presses the find button,
     // the window's main action, at once; F10 opens the File menu. The keys are caught on the
@@ -186,11 +192,12 @@ void MainWindow::BuildMenus() {
     exit->setObjectName(QStringLiteral("mnuExit"));
 
     AddWebMenus(*this, shell_);
+    PrepareMenus(*this);
 }
 
 void MainWindow::cmdProceed_Click() {
     if (txtName_->text().isEmpty()) {
-        shell_.services().ShowMessage(QStringLiteral("Please enter your name"),
+        shell_.services().ShowMessage(this, QStringLiteral("Please enter your name"),
                                       MessageStyle::Error);
         txtName_->setFocus();
         return;
@@ -210,7 +217,8 @@ void MainWindow::cmdProceed_Click() {
 
 void MainWindow::cmdOpen_Click() {
     const QString path = shell_.services().OpenFileName(QStringLiteral("Select the source file"),
-                                                        QStringLiteral("Sornavel (*.zvn)|*.zvn"));
+                                                        QStringLiteral("Sornavel (*.zvn)|*.zvn"),
+                                                        QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
@@ -225,7 +233,7 @@ void MainWindow::cmdOpen_Click() {
         }
     }
     if (!saved) {
-        shell_.services().ShowMessage(QStringLiteral("Please Check The File."),
+        shell_.services().ShowMessage(this, QStringLiteral("Please Check The File."),
                                       MessageStyle::Error);
         return;
     }
@@ -237,11 +245,11 @@ void MainWindow::cmdOpen_Click() {
 }
 
 void MainWindow::BringCoBrandToFront() {
-    lblCobrand_->raise();
+    ShowInFront(lblCobrand_, lblFullBrand_);
 }
 
 void MainWindow::BringFullBrandToFront() {
-    lblFullBrand_->raise();
+    ShowInFront(lblFullBrand_, lblCobrand_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

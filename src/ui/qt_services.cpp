@@ -56,10 +56,10 @@ QString ApplicationName() {
 QtServices::QtServices() = default;
 QtServices::~QtServices() = default;
 
-MessageAnswer QtServices::ShowMessage(const QString& text, MessageStyle style) {
+MessageAnswer QtServices::ShowMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    QMessageBox box;
+    QMessageBox box(owner ? owner->window() : nullptr);
     box.setWindowTitle(kProgramTitle);
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
@@ -146,8 +146,16 @@ float QtServices::Random() {
     return static_cast<float>(random_() >> 8) / 16777216.0f;
 }
 
-QString QtServices::OpenFileName(const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(nullptr, title, QString(), QtFileFilter(filter));
+QString QtServices::OpenFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix) {
+    QFileDialog dialog(nullptr, title, QString(), QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtServices::SaveFileName(const QString& title, const QString& filter,

@@ -14,14 +14,15 @@ public:
     QtServices();
     ~QtServices() override;
 
-    MessageAnswer ShowMessage(const QString& text, MessageStyle style) override;
+    MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) override;
     void OpenAddress(const QString& address) override;
     bool IsAnotherCopyRunning() override;
     SettingsArea& Settings() override;
     std::chrono::year_month_day Today() override;
     void SeedRandom() override;
     float Random() override;
-    QString OpenFileName(const QString& title, const QString& filter) override;
+    QString OpenFileName(const QString& title, const QString& filter,
+                         const QString& defaultSuffix) override;
     QString SaveFileName(const QString& title, const QString& filter,
                          const QString& defaultSuffix) override;
     bool HasDefaultPrinter() override;

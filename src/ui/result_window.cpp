@@ -85,7 +85,7 @@ ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     client->setFixedSize(Px(9795), Px(7470));
     setCentralWidget(client);
 
-    AddForumLabel(client, Twips(202, 30, 9390, 195), shell_);
+    LinkLabel* forum = AddForumLabel(client, Twips(202, 30, 9390, 195), shell_);
 
     tabs_ = new QTabBar(client);
     tabs_->setObjectName(QStringLiteral("Tabs"));
@@ -105,8 +105,8 @@ ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     auto* fraFullBrand = new QGroupBox(client);
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
     fraFullBrand->setGeometry(Twips(0, 6600, 6465, 855));
-    AddBrandLabels(fraFullBrand, Twips(120, 165, 6225, 615), Twips(120, 165, 6225, 615),
-                   colors::Brick, shell_);
+    const BrandLabels brand = AddBrandLabels(fraFullBrand, Twips(120, 165, 6225, 615),
+                                             Twips(120, 165, 6225, 615), colors::Brick, shell_);
 
     const auto addButton = [client](const QString& caption, const char* name, int left) {
         auto* button = new QPushButton(caption, client);
@@ -128,9 +128,12 @@ ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     setTabOrder(txtNegativeTraits_, cmdBack_);
     setTabOrder(cmdBack_, cmdExit_);
     setTabOrder(cmdExit_, cmdPrint_);
+    setTabOrder(cmdPrint_, forum);
+    setTabOrder(forum, brand.lblFullBrand);
+    PressOnEnter({cmdPrint_, cmdExit_, cmdBack_});
 
     // Form_Load: the sun-sign page in front, tab 1 selected.
-    fraSunSign_->raise();
+    Tabs_Click();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     txtPositiveTraits_->setFocus();
 }
@@ -226,6 +229,7 @@ void ResultWindow::BuildMenus() {
     exit->setObjectName(QStringLiteral("mnuExit"));
 
     AddWebMenus(*this, shell_);
+    PrepareMenus(*this);
 }
 
 void ResultWindow::Fill(const SignRecord& row, std::size_t catalogueIndex) {
@@ -251,14 +255,17 @@ void ResultWindow::Fill(const SignRecord& row, std::size_t catalogueIndex) {
 
     picSunSign_->setPixmap(SignPicture(catalogueIndex, devicePixelRatioF()));
     picSunSign_->setProperty("pictureNumber", int(catalogueIndex) + 1);
+    picSunSign_->setAccessibleName(QStringLiteral("The sign of ") + ToQString(row.SignName));
 }
 
 void ResultWindow::Tabs_Click() {
-    if (tabs_->currentIndex() == 0) {
-        fraSunSign_->raise();
-    } else {
-        fraTravel_->raise();
-    }
+    // The page behind is hidden, not only covered, so neither Tab nor a screen reader finds it.
+    const bool sunSign = tabs_->currentIndex() == 0;
+    QWidget* front = sunSign ? fraSunSign_ : fraTravel_;
+    QWidget* covered = sunSign ? fraTravel_ : fraSunSign_;
+    covered->hide();
+    front->show();
+    front->raise();
 }
 
 void ResultWindow::cmdBack_Click() {

@@ -10,6 +10,7 @@
 #include <chrono>
 
 class QTextDocument;
+class QWidget;
 
 namespace zelvorin {
 
@@ -29,8 +30,11 @@ class Services {
 public:
     virtual ~Services() = default;
 
-    // A modal message box titled "Zelvorin". A lone CR in `text` is a line break.
-    virtual MessageAnswer ShowMessage(const QString& text, MessageStyle style) = 0;
+    // A modal message box titled "Zelvorin", owned by the window that raised it so that it opens
+    // above that window (above an always-on-top window too). Only what comes before any window
+    // (the running-copy message, the update reminder) passes no owner. A lone CR in `text` is a
+    // line break.
+    virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) = 0;
 
     // Hands a complete address to the user's browser; never reports failure.
     virtual void OpenAddress(const QString& address) = 0;
@@ -47,7 +51,9 @@ public:
     virtual float Random() = 0;
 
     // File dialogs; an empty result is a cancel. Filters are written "Description|*.ext".
-    virtual QString OpenFileName(const QString& title, const QString& filter) = 0;
+    // A name typed without an extension gets `defaultSuffix`, in both dialogs.
+    virtual QString OpenFileName(const QString& title, const QString& filter,
+                                 const QString& defaultSuffix) = 0;
     virtual QString SaveFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) = 0;
 

@@ -10,6 +10,14 @@
 
 namespace zelvorin {
 
+void ShowInFront(LinkLabel* front, LinkLabel* covered) {
+    // The covered label is hidden as well as covered: it is then neither reached with Tab nor
+    // announced by a screen reader.
+    covered->hide();
+    front->show();
+    front->raise();
+}
+
 LinkLabel* AddForumLabel(QWidget* parent, const QRect& box, Shell& shell) {
     const std::string_view host = SiteHost();
     const QString text =
@@ -37,6 +45,7 @@ BrandLabels AddBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRec
         label->setWordWrap(true);
         label->setAutoFillBackground(true); // opaque: only the label in front shows
     }
+    ShowInFront(labels.lblFullBrand, labels.lblCobrand);
     QObject::connect(labels.lblFullBrand, &LinkLabel::clicked, labels.lblFullBrand,
                      [&shell] { shell.OpenWebPage(PageKey::FullyBranded); });
     QObject::connect(labels.lblCobrand, &LinkLabel::clicked, labels.lblCobrand,
@@ -67,8 +76,8 @@ void AddWebMenus(QMainWindow& window, Shell& shell) {
     QObject::connect(donate, &QAction::triggered, &window,
                      [&shell] { shell.OpenWebPage(PageKey::Donate); });
 
-    // Never switched on.
-    QAction* makeMoney = window.menuBar()->addAction(QStringLiteral("Make Money &Online"));
+    // Never switched on, so it claims no access key: Alt+O stays with the Open button.
+    QAction* makeMoney = window.menuBar()->addAction(QStringLiteral("Make Money Online"));
     makeMoney->setObjectName(QStringLiteral("mnuMakeMoney"));
     makeMoney->setEnabled(false);
     QObject::connect(makeMoney, &QAction::triggered, &window,

@@ -35,6 +35,9 @@ struct BrandLabels {
 BrandLabels AddBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
                            const QColor& textColor, Shell& shell);
 
+// Shows `front` where the two offers lie and hides `covered` beneath it.
+void ShowInFront(LinkLabel* front, LinkLabel* covered);
+
 // The menus the two working windows share after their File menu: Help, Donate and the
 // switched-off "Make Money Online".
 void AddWebMenus(QMainWindow& window, Shell& shell);

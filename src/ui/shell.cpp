@@ -53,7 +53,7 @@ FarewellWindow* Shell::farewellWindow() const {
 
 bool Shell::StartProgram() {
     if (services_.IsAnotherCopyRunning()) {
-        services_.ShowMessage(QStringLiteral("Application is already running"),
+        services_.ShowMessage(nullptr, QStringLiteral("Application is already running"),
                               MessageStyle::Information);
         UnloadAllAndEnd();
         return false;
@@ -99,6 +99,7 @@ void Shell::CheckUpdateReminder() {
         break;
     case ReminderAction::AskThenStamp: {
         const MessageAnswer answer = services_.ShowMessage(
+            nullptr,
             QStringLiteral("There maybe an update to this software available\r"
                            "Do you want to check for an update?"),
             MessageStyle::YesNoQuestion);

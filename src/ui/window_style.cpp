@@ -1,8 +1,15 @@
 #include "ui/window_style.h"
 
+#include "ui/accessible_controls.h"
+
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 namespace zelvorin {
 
@@ -41,14 +48,57 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+QPalette FixedPalette(const QColor& background) {
+    const QColor face(240, 240, 240);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    QPalette palette(black, face, white, QColor(160, 160, 160), QColor(160, 160, 160), black, white,
+                     white, background);
+    palette.setColor(QPalette::ButtonText, black);
+    palette.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    palette.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    palette.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    palette.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    palette.setColor(QPalette::HighlightedText, white);
+    palette.setColor(QPalette::Link, colors::LinkBlue);
+    palette.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    palette.setColor(QPalette::ToolTipText, black);
+    palette.setColor(QPalette::PlaceholderText, QColor(109, 109, 109));
+    const QColor greyed(109, 109, 109);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, greyed);
+    }
+    return palette;
+}
+
 void PrepareWindow(QWidget& window, const QColor& background) {
     window.setWindowTitle(kWindowCaption);
     window.setWindowIcon(ProgramIcon());
     window.setFont(Verdana(8.25));
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, background);
-    window.setPalette(palette);
+    window.setPalette(FixedPalette(background));
     window.setAutoFillBackground(true);
+}
+
+void PrepareMenus(QWidget& window) {
+    const QPalette palette = FixedPalette(FixedPalette(Qt::white).color(QPalette::Button));
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        menu->setPalette(palette);
+    }
+}
+
+void ModalWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PressOnEnter(std::initializer_list<QPushButton*> buttons) {
+    for (QPushButton* button : buttons) {
+        button->setAutoDefault(true);
+    }
 }
 
 namespace {
@@ -93,11 +143,45 @@ void CondenseToFit(QLabel* label) {
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    InstallAccessibleControls();
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
+}
+
+void LinkLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click opens nothing: one click, one page.
+    pressed_ = false;
+    event->accept();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit clicked();
+            return;
+        default:
+            break;
+        }
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(backgroundRole());
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {

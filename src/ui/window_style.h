@@ -3,12 +3,16 @@
 #pragma once
 
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QLabel>
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 #include <string_view>
 
+class QKeyEvent;
+class QPushButton;
 class QWidget;
 
 namespace zelvorin {
@@ -50,8 +54,34 @@ QString CaptionText(const QString& text);
 // The program's icon, drawn from its SVG at every size a window asks for.
 QIcon ProgramIcon();
 
-// Sets up a top-level window: caption, icon, background colour and the default font.
+// The light look the windows were drawn in, whatever the desktop's theme: every colour role a
+// control paints is set, so a dark theme cannot turn text light on the windows' own
+// backgrounds. `background` fills the window; controls keep the button face.
+QPalette FixedPalette(const QColor& background);
+
+// Sets up a top-level window: caption, icon, the fixed palette on `background`, and the default
+// font. The window's menus, which open as windows of their own, take the fixed palette too.
 void PrepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
+
+// Gives the menus of a prepared window the fixed palette on the button face: call it once the
+// menus are built.
+void PrepareMenus(QWidget& window);
+
+// A modal window that only its own buttons and its close box close: Escape does nothing here,
+// unlike in a plain QDialog.
+class ModalWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ModalWindow(QWidget* parent = nullptr) : QDialog(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Makes each of a window's command buttons press on Enter (and keypad Enter) while it has the
+// focus, as outside a dialog Qt's buttons do not.
+void PressOnEnter(std::initializer_list<QPushButton*> buttons);
 
 // A plain-text label placed by twips, transparent unless given a background.
 QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
@@ -61,7 +91,10 @@ QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, c
 // font (to a condensed face where one is installed) so its one line shows whole.
 void CondenseToFit(QLabel* label);
 
-// A label that acts on a click: hand pointer, clicked() on the release of the left button over it.
+// A label that acts as a link: hand pointer, clicked() on the release of the left button over
+// it (once for a double-click too), on Enter or Space while it has the focus, and when a screen
+// reader invokes it. It is reached with Tab after the window's other controls, shows the focus,
+// and screen readers see a link named by its text.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
@@ -74,6 +107,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool pressed_ = false;

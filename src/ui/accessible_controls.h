@@ -1,0 +1,21 @@
+// What screen readers are told about the program's own kinds of control: a link label is a link
+// that can be pressed, and a date list is announced by its name (month, day or year) as well as
+// by its value; Qt on Linux would otherwise name a list by its value alone.
+#pragma once
+
+#include <QComboBox>
+
+namespace zelvorin {
+
+// Registers the accessible interfaces below with Qt; safe to call any number of times.
+void InstallAccessibleControls();
+
+// A drop-down list that a screen reader announces by its accessible name and its value.
+class NamedList : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit NamedList(QWidget* parent = nullptr);
+};
+
+} // namespace zelvorin
