@@ -82,6 +82,39 @@ QWidget* OpenWindow(Program& program, const QString& which) {
     return window;
 }
 
+// Checks what a pressed button or access key did: "refused" (one message), "dialog" (a file
+// dialog asked), "main shown", "farewell", "report" (the report window opened), "ended",
+// "printed", "closed" (the window that was pressed in closed), "help menu" (a menu dropped
+// down), "page" (one page opened).
+void CheckOutcome(Program& program, const QString& outcome, const QPointer<QWidget>& opened,
+                  const bool& reportOpened) {
+    const FakeServices& services = program.services;
+    if (outcome == "refused") {
+        QTRY_COMPARE(services.messages.size(), std::size_t{1});
+    } else if (outcome == "dialog") {
+        QTRY_COMPARE(services.dialogs.size(), 1);
+    } else if (outcome == "main shown") {
+        QTRY_VERIFY(program.main() && program.main()->isVisible());
+    } else if (outcome == "farewell") {
+        QTRY_VERIFY(program.shell.farewellWindow());
+    } else if (outcome == "report") {
+        QTRY_VERIFY(reportOpened);
+    } else if (outcome == "ended") {
+        QTRY_COMPARE(services.endings, 1);
+    } else if (outcome == "printed") {
+        QTRY_COMPARE(services.printed.size(), 1);
+    } else if (outcome == "closed") {
+        QTRY_VERIFY(!opened);
+    } else if (outcome == "help menu") {
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+    } else if (outcome == "page") {
+        QTRY_COMPARE(services.openedAddresses.size(), 1);
+    } else {
+        QFAIL(qPrintable("no such outcome: " + outcome));
+    }
+}
+
 void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     QApplication::processEvents();
@@ -101,6 +134,8 @@ private slots:
     void tabWalksWhatIsShown();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void accessKeysDoWhatTheyName_data();
+    void accessKeysDoWhatTheyName();
     void escapeLeavesModalWindowsOpen();
     void linkLabelsAreLinks();
     void coveredControlsAreNotAnnounced();
@@ -282,24 +317,43 @@ void AccessibilityTest::enterPressesTheFocusedButton() {
     QTest::keyClick(pressed, Qt::Key(key), modifiers);
     QApplication::processEvents();
 
-    const FakeServices& services = program.services;
-    if (outcome == "refused") {
-        QCOMPARE(services.messages.size(), std::size_t{1});
-    } else if (outcome == "dialog") {
-        QCOMPARE(services.dialogs.size(), 1);
-    } else if (outcome == "main shown") {
-        QTRY_VERIFY(program.main() && program.main()->isVisible());
-    } else if (outcome == "farewell") {
-        QTRY_VERIFY(program.shell.farewellWindow());
-    } else if (outcome == "report") {
-        QTRY_VERIFY(reportOpened);
-    } else if (outcome == "ended") {
-        QCOMPARE(services.endings, 1);
-    } else if (outcome == "printed") {
-        QCOMPARE(services.printed.size(), 1);
-    } else if (outcome == "closed") {
-        QTRY_VERIFY(!opened);
+    CheckOutcome(program, outcome, opened, reportOpened);
+}
+
+void AccessibilityTest::accessKeysDoWhatTheyName_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("main: Alt+F finds") << "main" << int(Qt::Key_F) << "refused";
+    QTest::newRow("main: Alt+O opens, though Make Money Online is in the menu bar")
+        << "main" << int(Qt::Key_O) << "dialog";
+    QTest::newRow("main: Alt+H drops the Help menu") << "main" << int(Qt::Key_H) << "help menu";
+    QTest::newRow("main: Alt+D donates") << "main" << int(Qt::Key_D) << "page";
+    QTest::newRow("result: Alt+P prints") << "result" << int(Qt::Key_P) << "report";
+    QTest::newRow("result: Alt+X exits") << "result" << int(Qt::Key_X) << "farewell";
+    QTest::newRow("result: Alt+B goes back") << "result" << int(Qt::Key_B) << "main shown";
+    QTest::newRow("result: Alt+H drops the Help menu") << "result" << int(Qt::Key_H) << "help menu";
+    QTest::newRow("result: Alt+D donates") << "result" << int(Qt::Key_D) << "page";
+    QTest::newRow("report: Alt+S saves") << "report" << int(Qt::Key_S) << "dialog";
+    QTest::newRow("report: Alt+P prints") << "report" << int(Qt::Key_P) << "printed";
+    QTest::newRow("farewell: Alt+X ends") << "farewell" << int(Qt::Key_X) << "ended";
+    QTest::newRow("farewell: Alt+N refers") << "farewell" << int(Qt::Key_N) << "refused";
+}
+
+// One press of an underlined key does what it names.
+void AccessibilityTest::accessKeysDoWhatTheyName() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    Program program;
+    QPointer<QWidget> opened = OpenWindow(program, window);
+    QVERIFY(opened);
+    bool reportOpened = false;
+    if (outcome == "report") {
+        OnNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
     }
+    QTest::keyClick(opened->focusWidget(), Qt::Key(key), Qt::AltModifier);
+    CheckOutcome(program, outcome, opened, reportOpened);
 }
 
 void AccessibilityTest::escapeLeavesModalWindowsOpen() {
