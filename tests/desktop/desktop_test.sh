@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The built program on a virtual X display with a real window manager (openbox), driven by keys
+# through xdotool and read through xprop, xwininfo and screenshots: what only a window manager
+# and a desktop theme show.
+#   desktop_test.sh PATH_TO_ZELVORIN
+set -euo pipefail
+program=$1
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_session_start wm
+
+# A browser that only writes down what it was asked to open.
+mkdir -p "$x_work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$x_work" >"$x_work/bin/xdg-open"
+chmod +x "$x_work/bin/xdg-open"
+export PATH=$x_work/bin:$PATH
+
+# Gives window $1 the keyboard, then presses the keys $2...
+keys_to() {
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+    xdotool key --delay 60 "$@"
+}
+
+# True while window $1 exists and is mapped.
+shown() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Window $1 as the screen shows it, once drawn, written as PNG to $2.
+screenshot() {
+    wait_for "shown $1" 50 || fail "window $1 is not shown"
+    sleep 0.5 # its first paint
+    xwd -silent -id "$1" | convert xwd:- "$2" || fail "no screenshot of window $1"
+}
+
+echo "# access keys and Enter, one press each"
+start_program
+main=$(window_of_width 483) || fail "the main window did not show"
+keys_to "$main" alt+o
+dialog=$(window_named 'Select the source file' '' 50) || fail "Alt+O did not open the Open dialog"
+keys_to "$dialog" Escape
+wait_for "! shown $dialog" 50 || fail "Escape did not close the Open dialog"
+
+keys_to "$main" Tab Tab Tab Tab Tab Return # name, month, day, year, Find, then Open
+dialog=$(window_named 'Select the source file' '' 50) ||
+    fail "Enter on the focused Open button did nothing"
+keys_to "$dialog" Escape
+wait_for "! shown $dialog" 50 || fail "Escape did not close the Open dialog"
+
+keys_to "$main" shift+Tab # back from Open to Find
+xdotool key Return
+refusal=$(window_named 'Zelvorin' '' 50) || fail "Enter on the focused Find button did nothing"
+[ "$(xprop -id "$refusal" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')" = "$(printf '0x%x' "$main")" ] ||
+    fail "the refusal does not belong to the main window"
+keys_to "$refusal" Return
+wait_for "! shown $refusal" 50 || fail "Enter did not close the message"
+
+keys_to "$main" Tab Tab Tab Tab Tab Tab Tab # around to the name box
+xdotool type --delay 20 "Ann"
+xdotool key Tab && xdotool type --delay 50 "July" && xdotool key Tab && xdotool type --delay 50 "30"
+xdotool key alt+f
+result=$(window_of_width 653) || fail "Alt+F did not find"
+
+keys_to "$result" alt+p
+report=$(window_of_width 515) || fail "Alt+P did not open the report"
+keys_to "$report" Escape
+sleep 0.5
+shown "$report" || fail "Escape closed the report window"
+keys_to "$report" alt+s
+dialog=$(window_named 'Save Your Zelvorin Result \.\.\.\.' '' 50) || fail "Alt+S did not offer to save"
+keys_to "$dialog" Escape
+wait_for "! shown $dialog" 50 || fail "Escape did not close the Save dialog"
+keys_to "$report" alt+F4 # the window manager's close
+wait_for "! shown $report" 50 || fail "the close box did not close the report"
+
+keys_to "$result" alt+x
+farewell=$(window_of_width 741) || fail "Alt+X on the result window did not say farewell"
+xprop -id "$farewell" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+    fail "the farewell window is not kept above"
+
+echo "# the farewell window's messages open above it"
+keys_to "$farewell" alt+n # Refer A Friend Now, with the form still empty
+message=$(window_named 'Zelvorin' '' 50) || fail "Refer showed no message"
+[ "$(xprop -id "$message" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')" = "$(printf '0x%x' "$farewell")" ] ||
+    fail "the message does not belong to the farewell window"
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | tr '\n' ' ')
+[[ "$stacking" == *"$(printf '0x%x' "$farewell")"*"$(printf '0x%x' "$message")"* ]] ||
+    fail "the message lies below the farewell window (bottom to top: $stacking)"
+xdotool key Return
+wait_for "! shown $message" 50 || fail "Enter did not close the message above the farewell window"
+keys_to "$farewell" alt+x
+wait_for_end
+
+echo "# a dark desktop theme leaves the windows' own colours alone"
+start_program
+main=$(window_of_width 483) || fail "the main window did not show"
+screenshot "$main" "$x_work/light.png"
+keys_to "$main" alt+F4
+farewell=$(window_of_width 741) || fail "no farewell window"
+keys_to "$farewell" alt+x
+wait_for_end
+
+start_program QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+main=$(window_of_width 483) || fail "the main window did not show under the dark theme"
+screenshot "$main" "$x_work/dark.png"
+keys_to "$main" alt+o
+dialog=$(window_named 'Select the source file' '' 50) || fail "Alt+O did not open the Open dialog"
+screenshot "$dialog" "$x_work/dark-dialog.png"
+keys_to "$dialog" Escape
+# The theme is on (its own dialogs are dark) ...
+brightness=$(convert "$x_work/dark-dialog.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:)
+[ "$brightness" -lt 40 ] || fail "the dark theme did not take (its dialog is $brightness % bright)"
+# ... and the main window looks as it does without it, but for the offer drawn at random at the
+# foot of the window and the blinking cursor.
+size=$(identify -format '%w %h' "$x_work/light.png")
+crop=${size% *}x$((${size#* } - 60))+0+0
+differ=$(compare -metric AE -fuzz 10% "$x_work/light.png[$crop]" "$x_work/dark.png[$crop]" null: 2>&1 || true)
+[ "${differ%%.*}" -lt 100 ] || fail "the main window changes under the dark theme ($differ pixels differ)"
+keys_to "$main" alt+F4
+farewell=$(window_of_width 741) || fail "no farewell window"
+keys_to "$farewell" alt+x
+wait_for_end
+
+# ZELVORIN_SCREENSHOTS=FOLDER keeps the screenshots to look at.
+[ -n "${ZELVORIN_SCREENSHOTS:-}" ] && cp "$x_work"/*.png "$ZELVORIN_SCREENSHOTS/"
+echo "PASS: access keys, Enter, message stacking and the dark theme on a real window manager"

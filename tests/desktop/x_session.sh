@@ -1,0 +1,89 @@
+# Sourced by the tests that run the built program on a virtual X display: a fresh home, an Xvfb
+# display of its own that answers before the program starts, optionally a window manager, and
+# the helpers that find the program's windows. Everything started here ends with the test.
+
+x_work=$(mktemp -d)
+export HOME=$x_work/home XDG_CONFIG_HOME=$x_work/home/.config XDG_RUNTIME_DIR=$x_work/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME GTK_THEME WAYLAND_DISPLAY
+
+x_pids=()
+x_cleanup() {
+    local pid
+    for pid in "${x_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$x_work"
+}
+trap x_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -f "$x_work/zelvorin.log" ]; then
+        echo "--- the program said:" >&2
+        cat "$x_work/zelvorin.log" >&2
+    fi
+    exit 1
+}
+
+# Waits up to $2 tenths of a second (ten seconds unless given) for the command $1 to succeed.
+wait_for() {
+    local _
+    for _ in $(seq "${2:-100}"); do
+        eval "$1" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts Xvfb on a free display and waits until it takes connections; with "wm", starts openbox
+# too and waits until it manages the screen.
+x_session_start() {
+    local display_fd display
+    exec {display_fd}<> <(:)
+    Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$x_work/xvfb.log" 2>&1 &
+    x_pids+=($!)
+    read -r -t 20 display <&"$display_fd" || fail "Xvfb did not start"
+    export DISPLAY=:$display
+    wait_for "xdpyinfo" 200 || fail "the display :$display took no connection"
+    if [ "${1:-}" = wm ]; then
+        openbox --sm-disable >"$x_work/openbox.log" 2>&1 &
+        x_pids+=($!)
+        wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 200 ||
+            fail "openbox did not start"
+    fi
+}
+
+# Starts the program with the given environment words before it (VAR=value ...), in the
+# background; its process id is in $zelvorin.
+start_program() {
+    env "$@" "$program" >>"$x_work/zelvorin.log" 2>&1 &
+    zelvorin=$!
+    x_pids+=("$zelvorin")
+}
+
+# The visible window named $1 (an extended regular expression for the whole title) whose width
+# is $2 pixels, or of any width if $2 is empty; waits up to $3 tenths of a second.
+window_named() {
+    local id _
+    for _ in $(seq "${3:-100}"); do
+        for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            if [ -z "$2" ] || xdotool getwindowgeometry "$id" | grep -q "Geometry: $2x"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# The program's window of width $1 pixels, captioned "Zelvorin v1.10".
+window_of_width() {
+    window_named 'Zelvorin v1\.10' "$1" "${2:-100}"
+}
+
+# Waits until the program has ended, up to ten seconds.
+wait_for_end() {
+    wait_for "! kill -0 $zelvorin" || fail "the program did not end"
+    wait "$zelvorin" || fail "the program ended with an error"
+}
