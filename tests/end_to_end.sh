@@ -32,7 +32,8 @@ pids+=($!)
 read -r -t 20 display <&"$display_fd" || fail "Xvfb did not start"
 export DISPLAY=:$display
 
-"$program" >"$work/zelvorin.log" 2>&1 &
+# Qt's own options do nothing: were -platform obeyed, no window would show on the display.
+"$program" -platform offscreen -reverse -style windows >"$work/zelvorin.log" 2>&1 &
 zelvorin=$!
 pids+=("$zelvorin")
 
