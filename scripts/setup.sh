@@ -7,7 +7,8 @@ zelvorin_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 zelvorin_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
 zelvorin_test_packages=(xvfb xauth xdotool poppler-utils desktop-file-utils appstream file
     openbox x11-utils x11-apps imagemagick qt6-gtk-platformtheme
-    dbus-daemon at-spi2-core python3-pyatspi)
+    lintian dpkg-dev shared-mime-info xdg-utils libfile-mimeinfo-perl
+    weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 
 zelvorin_missing_packages() {

@@ -1,17 +1,19 @@
 // Starts the shell; everything else happens in the windows it shows (see ui/shell.h).
+#include "ui/program_arguments.h"
 #include "ui/qt_services.h"
 #include "ui/shell.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    zelvorin::ProgramArguments arguments(argc, argv);
+    QApplication app(arguments.qtArgc(), arguments.qtArgv());
     QApplication::setApplicationName(QStringLiteral("Zelvorin"));
     QApplication::setDesktopFileName(QStringLiteral("example.zelvorin.Zelvorin"));
 
     zelvorin::QtServices services;
     zelvorin::Shell shell(services);
-    if (!shell.StartProgram()) {
+    if (!shell.StartProgram(arguments.savedReadingPath())) {
         return 0;
     }
     return QApplication::exec();

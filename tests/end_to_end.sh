@@ -8,7 +8,8 @@ program=$1
 
 source "$(dirname "${BASH_SOURCE[0]}")/desktop/x_session.sh"
 x_session_start
-start_program
+# Qt's own options do nothing: were -platform obeyed, no window would show on the display.
+start_program -- -platform offscreen -reverse -style windows
 
 main=$(window_of_width 483) || fail "the main window did not show"
 xdotool windowfocus --sync "$main"

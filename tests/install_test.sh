@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the built program into a temporary prefix, checks that every file a desktop needs is
-# there, and validates the desktop entry and the AppStream metadata.
+# there, validates the desktop entry and the AppStream metadata, checks that the desktop's MIME
+# database names a saved reading's type and the program that opens it, and has lintian check the
+# Debian package made from the same build.
 #   install_test.sh BUILD_FOLDER
 set -euo pipefail
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -15,7 +18,11 @@ for file in bin/zelvorin \
     share/applications/$id.desktop \
     share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
-    share/icons/hicolor/48x48/apps/$id.png; do
+    share/icons/hicolor/48x48/apps/$id.png \
+    share/mime/packages/$id.xml \
+    share/man/man1/zelvorin.1.gz \
+    share/doc/zelvorin/copyright \
+    share/doc/zelvorin/changelog.gz; do
     if [ ! -s "$prefix/$file" ]; then
         echo "FAIL: missing $file" >&2
         status=1
@@ -24,12 +31,40 @@ done
 [ -x "$prefix/bin/zelvorin" ] || { echo "FAIL: bin/zelvorin is not executable" >&2; status=1; }
 file -b "$prefix/share/icons/hicolor/48x48/apps/$id.png" | grep -q '48 x 48' ||
     { echo "FAIL: the PNG icon is not 48 x 48" >&2; status=1; }
-# The entry starts the program as it is: no file or address is handed to it.
-grep -q '^Exec=zelvorin$' "$prefix/share/applications/$id.desktop" ||
-    { echo "FAIL: Exec passes arguments" >&2; status=1; }
+# The entry hands the program one file, a saved reading.
+grep -q '^Exec=zelvorin %f$' "$prefix/share/applications/$id.desktop" ||
+    { echo "FAIL: Exec does not hand over the one file" >&2; status=1; }
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || status=1
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || status=1
 
-[ "$status" -eq 0 ] && echo "PASS: installed files are complete and valid"
+# The desktop's MIME database, built from the installed package file, knows a saved reading, its
+# icon, and the program that opens it.
+update-mime-database "$prefix/share/mime"
+update-desktop-database "$prefix/share/applications"
+printf 'x\r\n' >"$work/ann.zvn"
+export XDG_DATA_HOME=$prefix/share XDG_DATA_DIRS=$prefix/share:/usr/share
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+type=$(xdg-mime query filetype "$work/ann.zvn")
+[ "$type" = application/x-zelvorin-reading ] ||
+    { echo "FAIL: xdg-mime names the type of a .zvn file '$type'" >&2; status=1; }
+handler=$(xdg-mime query default application/x-zelvorin-reading)
+[ "$handler" = "$id.desktop" ] ||
+    { echo "FAIL: xdg-mime names '$handler' to open a saved reading" >&2; status=1; }
+grep -q "<icon name=\"$id\"/>" "$prefix/share/mime/application/x-zelvorin-reading.xml" ||
+    { echo "FAIL: the saved reading's type has not the program's icon" >&2; status=1; }
+
+# The Debian package of this build: no lintian error or warning. Info tags are shown, not failed.
+cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
+package=$(echo "$work"/package/zelvorin_*.deb)
+lintian -E --pedantic --display-info "$package" 2>/dev/null | tee "$work/lintian.log"
+if grep -qE '^[EW]: ' "$work/lintian.log"; then
+    echo "FAIL: lintian reports errors or warnings on $(basename "$package")" >&2
+    status=1
+fi
+dpkg-deb -f "$package" Recommends | grep -qw qt6-wayland ||
+    { echo "FAIL: the package does not recommend the Qt Wayland plugin" >&2; status=1; }
+
+[ "$status" -eq 0 ] && echo "PASS: installed files are complete and valid, the package is lintian-clean"
 exit "$status"

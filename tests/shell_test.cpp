@@ -1,11 +1,15 @@
 #include "report/report_window.h"
+#include "report/scrambler.h"
 #include "ui/about_window.h"
 #include "ui/farewell_window.h"
 #include "web/update_reminder.h"
 #include "window_test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 using namespace zelvorin;
@@ -58,6 +62,8 @@ private slots:
     void coBrandDraws();
     void reminderAtStartUp_data();
     void reminderAtStartUp();
+    void startUpOpensTheNamedReading_data();
+    void startUpOpensTheNamedReading();
 };
 
 void ShellTest::init() {
@@ -315,6 +321,88 @@ void ShellTest::reminderAtStartUp() {
     QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
              stampAfter);
     QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+}
+
+void ShellTest::startUpOpensTheNamedReading_data() {
+    QTest::addColumn<QString>("fileName"); // in a fresh folder; empty: no file named
+    QTest::addColumn<bool>("anotherCopy");
+    QTest::addColumn<bool>("reminderAsks");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("window"); // the one open afterwards
+    const QString check = QStringLiteral("Please Check The File.");
+    QTest::newRow("a good file: its profile")
+        << "ann.zvn" << false << false << QStringList{} << "frmZelvorin";
+    QTest::newRow("a good file, after the update question")
+        << "ann.zvn" << false << true << QStringList{kUpdateQuestion} << "frmZelvorin";
+    QTest::newRow("a damaged file")
+        << "damaged.zvn" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("a missing file")
+        << "gone.zvn" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("a folder") << "folder.zvn" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("a file of another type")
+        << "ann.txt" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("upper-case extension")
+        << "ann.ZVN" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("no file") << "" << false << false << QStringList{} << "frmMain";
+    QTest::newRow("another copy runs: its message only")
+        << "ann.zvn" << true << false << QStringList{"Application is already running"} << "";
+}
+
+void ShellTest::startUpOpensTheNamedReading() {
+    QFETCH(QString, fileName);
+    QFETCH(bool, anotherCopy);
+    QFETCH(bool, reminderAsks);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, window);
+
+    QTemporaryDir dir;
+    const QByteArray ann =
+        QByteArray::fromStdString(ScrambleText("Ann") + "\r\n" + ScrambleText("July") + "\r\n" +
+                                  ScrambleText("30") + "\r\n" + ScrambleText("1990") + "\r\n");
+    for (const auto& [name, bytes] :
+         {std::pair{"ann.zvn", ann}, std::pair{"ann.txt", ann}, std::pair{"ann.ZVN", ann},
+          std::pair{"damaged.zvn", QByteArray("{\\rtf1 not a reading}\r\n")}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    QVERIFY(QDir(dir.path()).mkdir("folder.zvn"));
+
+    FakeServices services;
+    services.anotherCopyRunning = anotherCopy;
+    services.draws = {0.0f}; // the co-branding offer in front
+    if (reminderAsks) {
+        WriteSetting(services.settings, kReminderSetting, "2026-11-01");
+    }
+    Shell shell(services);
+    const bool started =
+        shell.StartProgram(fileName.isEmpty() ? QString() : dir.filePath(fileName));
+    QApplication::processEvents();
+
+    QCOMPARE(started, !anotherCopy);
+    QCOMPARE(services.MessageTexts(), messages);
+    QCOMPARE(OpenWindows(), window.isEmpty() ? QStringList{} : QStringList{window});
+    if (anotherCopy) {
+        QCOMPARE(services.endings, 1);
+        QVERIFY(services.settings.values.empty()); // no reminder ran
+        QVERIFY(shell.CurrentReading().PersonName.empty());
+        return;
+    }
+    // The reminder and the draw ran as at any start.
+    QCOMPARE(QString::fromStdString(ReadSetting(services.settings, kReminderSetting)),
+             QString("2026-12-12"));
+    QCOMPARE(shell.CoBrandRandomNumber(), 1);
+    QCOMPARE(services.endings, 0);
+    QVERIFY(services.dialogs.isEmpty()); // no Open dialog: the file is named
+    if (window == "frmZelvorin") {
+        QCOMPARE(Child<QLabel>(shell.resultWindow(), "lblSunSign")->text(), QString("Leo"));
+        QCOMPARE(shell.CurrentReading().PersonName, std::string("Ann"));
+        QCOMPARE(shell.CurrentReading().BirthYear, std::string("1990"));
+    } else {
+        MainWindow* main = shell.mainWindow();
+        QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
+        QCOMPARE(Child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
+        QVERIFY(shell.CurrentReading().PersonName.empty());
+    }
 }
 
 QTEST_MAIN(ShellTest)

@@ -222,6 +222,10 @@ void MainWindow::cmdOpen_Click() {
     if (path.isEmpty()) {
         return;
     }
+    openSavedReading(path);
+}
+
+void MainWindow::openSavedReading(const QString& path) {
     // The extension test has always compared the last three characters, letter case included.
     std::optional<SavedReading> saved;
     if (path.endsWith(QStringLiteral("zvn"), Qt::CaseSensitive) || path.size() < 3) {

@@ -23,8 +23,12 @@ public:
     // The find action: refuses an empty name, stores the name and the date in the Reading,
     // resolves the sign, shows its profile in the result window and closes this window.
     void cmdProceed_Click();
-    // Opens a saved reading and runs the find action with its texts.
+    // Asks for a saved reading and opens it.
     void cmdOpen_Click();
+    // Opens the saved reading at `path` (chosen in the Open dialog, or named on the command line):
+    // a path that does not end in "zvn" or a file that is not a saved reading gives "Please Check
+    // The File."; otherwise its texts go into the name box and the lists and the find action runs.
+    void openSavedReading(const QString& path);
 
     void BringCoBrandToFront();
     void BringFullBrandToFront();

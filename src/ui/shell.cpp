@@ -51,7 +51,7 @@ FarewellWindow* Shell::farewellWindow() const {
     return farewell_;
 }
 
-bool Shell::StartProgram() {
+bool Shell::StartProgram(const QString& savedReadingPath) {
     if (services_.IsAnotherCopyRunning()) {
         services_.ShowMessage(nullptr, QStringLiteral("Application is already running"),
                               MessageStyle::Information);
@@ -62,6 +62,9 @@ bool Shell::StartProgram() {
     CheckUpdateReminder();
     ShowMainWindow();
     CoBrand_Randomize();
+    if (!savedReadingPath.isEmpty() && main_) {
+        main_->openSavedReading(savedReadingPath);
+    }
     return true;
 }
 

@@ -32,9 +32,10 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     // Refuses a second running copy, seeds the random draw, runs the update reminder, shows the
-    // main window and draws which promotional label lies in front. False when this copy is to
+    // main window and draws which promotional label lies in front; then opens the saved reading
+    // at `savedReadingPath`, if one is given, as the Open button does. False when this copy is to
     // end at once (another copy runs); the event loop is then not started.
-    bool StartProgram();
+    bool StartProgram(const QString& savedReadingPath = QString());
 
     // One draw per run: 1, 3, 5 bring the co-branding label to the front, 2, 4, 6 the
     // home-business label, 7 changes nothing.

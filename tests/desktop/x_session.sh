@@ -53,10 +53,16 @@ x_session_start() {
     fi
 }
 
-# Starts the program with the given environment words before it (VAR=value ...), in the
-# background; its process id is in $zelvorin.
+# Starts the program in the background with the given environment words (VAR=value ...) and,
+# after "--", arguments; its process id is in $zelvorin.
 start_program() {
-    env "$@" "$program" >>"$x_work/zelvorin.log" 2>&1 &
+    local environment=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        environment+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    env "${environment[@]}" "$program" "$@" >>"$x_work/zelvorin.log" 2>&1 &
     zelvorin=$!
     x_pids+=("$zelvorin")
 }

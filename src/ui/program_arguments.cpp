@@ -1,0 +1,14 @@
+#include "ui/program_arguments.h"
+
+#include <QFile>
+
+namespace zelvorin {
+
+ProgramArguments::ProgramArguments(int argc, char* argv[]) {
+    qtArgv_[0] = argc > 0 && argv[0] ? argv[0] : programName_;
+    if (argc > 1 && argv[1] && argv[1][0] != '-') {
+        savedReadingPath_ = QFile::decodeName(argv[1]);
+    }
+}
+
+} // namespace zelvorin

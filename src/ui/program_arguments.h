@@ -1,0 +1,31 @@
+// The program's command line. Qt is handed the program's name alone, so that none of its own
+// options (-reverse, -style, -platform, -geometry ...) acts; the first argument, unless it begins
+// with a dash, names a saved reading to open at start-up. Every other argument is ignored.
+#pragma once
+
+#include <QString>
+
+namespace zelvorin {
+
+class ProgramArguments {
+public:
+    ProgramArguments(int argc, char* argv[]);
+    ProgramArguments(const ProgramArguments&) = delete;
+    ProgramArguments& operator=(const ProgramArguments&) = delete;
+
+    // What to construct QApplication with: the program's name and nothing else. Both stay valid
+    // as long as this object does, as QApplication requires.
+    int& qtArgc() { return qtArgc_; }
+    char** qtArgv() { return qtArgv_; }
+
+    // The saved reading named on the command line, or empty.
+    QString savedReadingPath() const { return savedReadingPath_; }
+
+private:
+    char programName_[9] = "zelvorin";
+    int qtArgc_ = 1;
+    char* qtArgv_[2] = {nullptr, nullptr};
+    QString savedReadingPath_;
+};
+
+} // namespace zelvorin

@@ -1,0 +1,81 @@
+// The program's command line: Qt's own options do nothing, and only a first argument that is not
+// an option names a saved reading. QApplication is made here the way main.cpp makes it, from
+// arguments that would change the program if Qt saw them.
+#include "ui/program_arguments.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTest>
+#include <vector>
+
+using namespace zelvorin;
+
+class ProgramArgumentsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void qtOptionsDoNothing();
+    void savedReadingIsTheFirstArgument_data();
+    void savedReadingIsTheFirstArgument();
+};
+
+void ProgramArgumentsTest::qtOptionsDoNothing() {
+    QCOMPARE(QApplication::arguments(), QStringList{"zelvorin"});
+    QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);      // -reverse
+    QCOMPARE(QGuiApplication::platformName(), QString("offscreen")); // -platform minimal
+    QVERIFY(QApplication::style()->name().compare("windows", Qt::CaseInsensitive) != 0);
+    QVERIFY(qApp->styleSheet().isEmpty()); // -stylesheet
+}
+
+void ProgramArgumentsTest::savedReadingIsTheFirstArgument_data() {
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<QString>("path");
+    QTest::newRow("none") << QStringList{} << "";
+    QTest::newRow("a file") << QStringList{"/home/ann/ann.zvn"} << "/home/ann/ann.zvn";
+    QTest::newRow("a relative name") << QStringList{"ann.zvn"} << "ann.zvn";
+    QTest::newRow("a file of another type") << QStringList{"notes.txt"} << "notes.txt";
+    QTest::newRow("more after the file")
+        << QStringList{"ann.zvn", "bob.zvn", "-reverse"} << "ann.zvn";
+    QTest::newRow("an option first") << QStringList{"-reverse", "ann.zvn"} << "";
+    QTest::newRow("a lone dash") << QStringList{"-"} << "";
+    QTest::newRow("an empty argument") << QStringList{"", "ann.zvn"} << "";
+    QTest::newRow("a name with blanks and accents")
+        << QStringList{"Zoë Ann/réading one.zvn"} << "Zoë Ann/réading one.zvn";
+}
+
+void ProgramArgumentsTest::savedReadingIsTheFirstArgument() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    std::vector<QByteArray> bytes{"zelvorin"};
+    for (const QString& argument : arguments) {
+        bytes.push_back(QFile::encodeName(argument));
+    }
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    ProgramArguments parsed(int(bytes.size()), argv.data());
+    QCOMPARE(parsed.savedReadingPath(), path);
+    QCOMPARE(parsed.qtArgc(), 1);
+    QCOMPARE(QByteArray(parsed.qtArgv()[0]), QByteArray("zelvorin"));
+    QCOMPARE(parsed.qtArgv()[1], nullptr);
+}
+
+int main(int, char*[]) {
+    char name[] = "zelvorin";
+    char reverse[] = "-reverse";
+    char style[] = "-style";
+    char windows[] = "windows";
+    char stylesheet[] = "-stylesheet";
+    char sheet[] = "QWidget { color: red }";
+    char platform[] = "-platform";
+    char minimal[] = "minimal";
+    char* argv[] = {name, reverse, style, windows, stylesheet, sheet, platform, minimal, nullptr};
+    ProgramArguments arguments(8, argv);
+    QApplication app(arguments.qtArgc(), arguments.qtArgv());
+    ProgramArgumentsTest test;
+    return QTest::qExec(&test);
+}
+
+#include "program_arguments_test.moc"
