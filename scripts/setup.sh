@@ -48,6 +48,6 @@ zelvorin_install_packages() {
 zelvorin_configure() {
     local preset=$1
     if [ ! -f "$zelvorin_root/build/$preset/build.ninja" ]; then
-        cmake --preset "$preset" -G Ninja -S "$zelvorin_root"
+        cmake --preset "$preset" -S "$zelvorin_root"
     fi
 }

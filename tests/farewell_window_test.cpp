@@ -1,3 +1,4 @@
+#include "site_address.h"
 #include "ui/farewell_window.h"
 #include "window_test_support.h"
 
@@ -94,10 +95,10 @@ void FarewellWindowTest::referAFriendChecksInOrder() {
     if (message.isEmpty()) {
         QVERIFY(program.services.messages.empty());
         QCOMPARE(program.services.openedAddresses,
-                 QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=olvo-refer-a-friend"
-                             "&taf1=Ann&taf2=ann%40example.org&taf3=Your%20Message%0D%0A"
-                             "&taf4=Bob%20%26%20Co&taf5=bob%40x.org"
-                             "&taf6=https://zelvorin.example/zelvorin/"});
+                 QStringList{Page("olvo-refer-a-friend"
+                                  "&taf1=Ann&taf2=ann%40example.org&taf3=Your%20Message%0D%0A"
+                                  "&taf4=Bob%20%26%20Co&taf5=bob%40x.org&taf6=") +
+                             Site("zelvorin/")});
         QVERIFY(farewell->isVisible());
         QCOMPARE(Child<QLineEdit>(farewell, "txtName")->text(), QString(" Ann "));
     } else {
@@ -159,8 +160,7 @@ void FarewellWindowTest::checkBoxOpensTheForumAndNeverStaysTicked() {
     QVERIFY(!check->isChecked());
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!check->isChecked());
-    QCOMPARE(program.services.openedAddresses,
-             QStringList(2, "https://zelvorin.example/zelvorin/ssd.php?page=home-page"));
+    QCOMPARE(program.services.openedAddresses, QStringList(2, Page("home-page")));
 }
 
 void FarewellWindowTest::appealIsDrawnFromFour_data() {
@@ -189,8 +189,7 @@ void FarewellWindowTest::softwareLinkOpensItsPage() {
     Program program;
     FarewellWindow* farewell = Farewell(program);
     QTest::mouseClick(Child(farewell, "lblGoToHome"), Qt::LeftButton);
-    QCOMPARE(program.services.openedAddresses,
-             QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=korvathsoftwares"});
+    QCOMPARE(program.services.openedAddresses, QStringList{Page("korvathsoftwares")});
     QVERIFY(farewell->isVisible());
 }
 

@@ -1,4 +1,5 @@
 #include "core/sign_catalogue.h"
+#include "site_address.h"
 #include "window_test_support.h"
 
 #include <QLabel>
@@ -10,10 +11,6 @@ using namespace zelvorin;
 using namespace zelvorin::testing;
 
 namespace {
-
-QString Page(const QString& key) {
-    return "https://zelvorin.example/zelvorin/ssd.php?page=" + key;
-}
 
 QStringList Items(QComboBox* list) {
     QStringList items;
@@ -181,7 +178,6 @@ void MainWindowTest::f10OpensTheFileMenu() {
     QApplication::activePopupWidget()->close();
     QVERIFY(program.main()); // nothing was pressed
 }
-
 
 void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
     Program program;

@@ -1,6 +1,7 @@
 #include "report/report_text_box.h"
 #include "report/report_window.h"
 #include "report/scrambler.h"
+#include "site_address.h"
 #include "window_test_support.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ using namespace zelvorin::testing;
 
 namespace {
 
-const QString kSite = QStringLiteral("https://zelvorin.example");
+const QString kSite = Origin();
 
 const QStringList kLabels{"Name: ",
                           "Date of Birth: ",
@@ -335,8 +336,7 @@ void ReportWindowTest::bannerOpensTheFullyBrandedPage() {
     QTest::mouseClick(front, Qt::LeftButton);
     QTest::mouseClick(Child(&report, "Label14"), Qt::LeftButton);
     QCOMPARE(program.services.openedAddresses,
-             (QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=fully-branded",
-                          "https://zelvorin.example/zelvorin/ssd.php?page=home-page"}));
+             (QStringList{Page("fully-branded"), Page("home-page")}));
 }
 
 void ReportWindowTest::savedFileHoldsFourScrambledLines() {

@@ -126,6 +126,5 @@ void ResultWindowTest::aSecondFindReplacesEverything() {
     QCOMPARE(program.shell.CurrentReading().Compatibility, std::string("Capricorn && Virgo"));
 }
 
-
 QTEST_MAIN(ResultWindowTest)
 #include "result_window_test.moc"

@@ -1,5 +1,6 @@
 #include "report/report_window.h"
 #include "report/scrambler.h"
+#include "site_address.h"
 #include "ui/about_window.h"
 #include "ui/farewell_window.h"
 #include "web/update_reminder.h"
@@ -212,8 +213,7 @@ void ShellTest::aboutIsAModalOverlay() {
     QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(program.services.openedAddresses,
-             (QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=home-page",
-                          "https://zelvorin.example/zelvorin/ssd.php?page=fully-branded"}));
+             (QStringList{Page("home-page"), Page("fully-branded")}));
 }
 
 void ShellTest::printOpensTheReportModally_data() {
@@ -269,8 +269,7 @@ void ShellTest::coBrandDraws() {
     QCOMPARE(shown->objectName(), front);
     QTest::mouseClick(shown, Qt::LeftButton);
     const QString page = front == "lblCobrand" ? "co-brand" : "fully-branded";
-    QCOMPARE(program.services.openedAddresses,
-             QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=" + page});
+    QCOMPARE(program.services.openedAddresses, QStringList{Page(page)});
 }
 
 void ShellTest::reminderAtStartUp_data() {
@@ -315,9 +314,7 @@ void ShellTest::reminderAtStartUp() {
         QVERIFY(!mainShownDuringMessage); // the reminder runs before the main window shows
     }
     QCOMPARE(program.services.openedAddresses,
-             opensDownloadPage
-                 ? QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=download-web-page"}
-                 : QStringList{});
+             opensDownloadPage ? QStringList{Page("download-web-page")} : QStringList{});
     QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
              stampAfter);
     QCOMPARE(OpenWindows(), QStringList{"frmMain"});

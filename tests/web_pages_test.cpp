@@ -1,3 +1,4 @@
+#include "site_address.h"
 #include "web/web_pages.h"
 
 #include <QTest>
@@ -29,17 +30,16 @@ void WebPagesTest::pageAddresses_data() {
 
 void WebPagesTest::pageAddresses() {
     QFETCH(QString, key);
-    QCOMPARE(QString::fromStdString(PageAddress(key.toStdString())),
-             "https://zelvorin.example/zelvorin/ssd.php?page=" + key);
+    QCOMPARE(QString::fromStdString(PageAddress(key.toStdString())), testing::Page(key));
 }
 
 void WebPagesTest::tellAFriendKeepsOrderAndEncodesValues() {
     const std::string address =
         TellAFriendAddress({"Ann", "ann@example.org", "Your Message\r\n", "Bob", "bob@x.org"});
     QCOMPARE(QString::fromStdString(address),
-             QString("https://zelvorin.example/zelvorin/ssd.php?page=olvo-refer-a-friend"
-                     "&taf1=Ann&taf2=ann%40example.org&taf3=Your%20Message%0D%0A&taf4=Bob"
-                     "&taf5=bob%40x.org&taf6=https://zelvorin.example/zelvorin/"));
+             testing::Page("olvo-refer-a-friend&taf1=Ann&taf2=ann%40example.org"
+                           "&taf3=Your%20Message%0D%0A&taf4=Bob&taf5=bob%40x.org&taf6=") +
+                 testing::Site("zelvorin/"));
 }
 
 void WebPagesTest::typedValuesReachTheSiteAsTyped_data() {
