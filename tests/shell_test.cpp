@@ -58,6 +58,7 @@ private slots:
     void coBrandDraws();
     void reminderAtStartUp_data();
     void reminderAtStartUp();
+    void firstRunStampWhenEndingBeforePaint();
 };
 
 void ShellTest::init() {
@@ -312,9 +313,20 @@ void ShellTest::reminderAtStartUp() {
              opensDownloadPage
                  ? QStringList{"https://zelvorin.example/zelvorin/ssd.php?page=download-web-page"}
                  : QStringList{});
-    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
-             stampAfter);
+    // A first run's stamp is written once the main window has painted.
+    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
+    QTRY_COMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+                 stampAfter);
     QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+}
+
+void ShellTest::firstRunStampWhenEndingBeforePaint() {
+    // The program ends before its main window was ever painted: the stamp is not lost.
+    Program program;
+    program.shell.UnloadAllAndEnd();
+    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+             QString("2026-12-12"));
+    QCOMPARE(program.services.endings, 1);
 }
 
 QTEST_MAIN(ShellTest)

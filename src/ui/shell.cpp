@@ -6,6 +6,7 @@
 #include "ui/farewell_window.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
+#include "ui/window_style.h"
 #include "web/update_reminder.h"
 #include "web/web_pages.h"
 
@@ -33,6 +34,7 @@ void ShowCentred(QWidget& window) {
 Shell::Shell(Services& services) : services_(services) {}
 
 Shell::~Shell() {
+    writePendingStamp();
     // Windows still open when the shell goes (a test that ends early) go with it.
     delete main_.data();
     delete result_.data();
@@ -60,8 +62,13 @@ bool Shell::StartProgram() {
     }
     services_.SeedRandom();
     CheckUpdateReminder();
+    useVerdanaFaceByDefault();
     ShowMainWindow();
     CoBrand_Randomize();
+    if (!pendingStamp_.empty() && main_) {
+        // Writing and syncing the settings file would delay the window's first paint.
+        runAfterFirstPaint(*main_, [this] { writePendingStamp(); });
+    }
     return true;
 }
 
@@ -93,7 +100,7 @@ void Shell::CheckUpdateReminder() {
     const auto today = services_.Today();
     switch (DecideReminder(ReadSetting(settings, kReminderSetting), today)) {
     case ReminderAction::StampToday:
-        WriteSetting(settings, kReminderSetting, FormatStamp(today));
+        pendingStamp_ = FormatStamp(today);
         break;
     case ReminderAction::Nothing:
         break;
@@ -112,11 +119,19 @@ void Shell::CheckUpdateReminder() {
     }
 }
 
+void Shell::writePendingStamp() {
+    if (!pendingStamp_.empty()) {
+        WriteSetting(services_.Settings(), kReminderSetting, pendingStamp_);
+        pendingStamp_.clear();
+    }
+}
+
 void Shell::UnloadAllAndEnd() {
     if (ending_) {
         return;
     }
     ending_ = true;
+    writePendingStamp();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             window->close();
