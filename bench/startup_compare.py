@@ -1,54 +1,115 @@
 #!/usr/bin/env python3
-"""Times two start-ups side by side: each program runs in turn (A B A B ...), so the noise of a
-shared machine falls on both alike. Reports the median wall time from process start until the
-window has painted, the peak memory, and the ratios.
+"""Times what a person sees on one platform: how long a fresh process takes until its window has
+painted, the program against a minimal Qt window, and the first find of a fresh process.
 
-    startup_compare.py PROGRAM YARDSTICK [RUNS]
+    startup_compare.py PLATFORM RUNS PROGRAM YARDSTICK FIRST_FIND
+
+PLATFORM is a Qt platform name (offscreen, xcb; xcb uses $DISPLAY). Each process writes
+"painted NANOSECONDS" (monotonic clock) once its window has painted and ends; the time from just
+before it was started until then is its start-up. The program and the yardstick run in pairs,
+in alternating order, so the noise of a shared machine falls on both alike; the ratio is the
+median of the per-pair ratios. A first run starts with no settings at all; a later run with the
+settings a first run left. The runtime folder (the running-copy lock) lies on tmpfs where there
+is one, as on a desktop. Memory is the peak resident size of the whole process.
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+TARGETS = {"offscreen": 1.25, "xcb": 1.15}
+FIND_TARGETS = {"offscreen": 6.0, "xcb": 12.0}
+MEMORY_TARGET = 3.0
+NAMES = {"offscreen": "offscreen", "xcb": "X11"}
+
+
+def make_home(root):
+    home = tempfile.mkdtemp(dir=root)
+    tmpfs = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    runtime = tempfile.mkdtemp(dir=tmpfs)
+    os.chmod(runtime, 0o700)
+    return home, runtime
+
+
+def environment(platform, home, runtime):
+    env = dict(os.environ, QT_QPA_PLATFORM=platform, HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime)
+    env.pop("QT_SCALE_FACTOR", None)
+    return env
+
 
 def run_once(program, env):
-    start = time.perf_counter()
-    process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+    """Returns (line the program wrote, milliseconds from start to the time it wrote, MiB)."""
+    start = time.monotonic_ns()
+    process = subprocess.Popen([program], env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL)
+    output = process.stdout.read().decode()
     _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"{program} failed with status {status}")
-    return wall * 1000.0, usage.ru_maxrss / 1024.0  # ms, MiB
+    process.returncode = status
+    words = output.split()
+    if status != 0 or len(words) != 2:
+        sys.exit(f"{program} failed with status {status}: {output!r}")
+    return words, start, usage.ru_maxrss / 1024.0
+
+
+def start_up(program, env):
+    words, start, memory = run_once(program, env)
+    return (int(words[1]) - start) / 1e6, memory
+
+
+def compare(platform, runs, program, yardstick, root, first_run):
+    results = {program: [], yardstick: []}
+    later_home = make_home(root)
+    for name in (program, yardstick):  # warm-up; leaves the settings of a first run
+        start_up(name, environment(platform, *later_home))
+    for i in range(runs):
+        order = (program, yardstick) if i % 2 == 0 else (yardstick, program)
+        for name in order:
+            home = make_home(root) if first_run else later_home
+            results[name].append(start_up(name, environment(platform, *home)))
+            if first_run:
+                shutil.rmtree(home[0])
+                shutil.rmtree(home[1])
+    shutil.rmtree(later_home[1])
+    ratios = [a[0] / b[0] for a, b in zip(results[program], results[yardstick])]
+    p_ms = statistics.median(r[0] for r in results[program])
+    y_ms = statistics.median(r[0] for r in results[yardstick])
+    memory = statistics.median(r[1] for r in results[program]) - \
+        statistics.median(r[1] for r in results[yardstick])
+    return p_ms, y_ms, statistics.median(ratios), memory
+
+
+def first_finds(platform, runs, first_find, root):
+    home = make_home(root)
+    env = environment(platform, *home)
+    run_once(first_find, env)  # leaves the settings, so no find waits on the first stamp
+    times = [float(run_once(first_find, env)[0][1]) for _ in range(runs)]
+    shutil.rmtree(home[1])
+    return statistics.median(times), min(times), max(times)
 
 
 def main():
-    program, yardstick = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
-    with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=home,
-                   XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_RUNTIME_DIR=os.path.join(home, "run"))
-        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        run_once(program, env)  # warm-up; also writes the reminder stamp of a first run
-        run_once(yardstick, env)
-        results = {program: [], yardstick: []}
-        for _ in range(runs):
-            for name in (program, yardstick):
-                results[name].append(run_once(name, env))
-
-    def median(name, index):
-        return statistics.median(r[index] for r in results[name])
-
-    p_ms, y_ms = median(program, 0), median(yardstick, 0)
-    p_mem, y_mem = median(program, 1), median(yardstick, 1)
-    ratios = [a[0] / b[0] for a, b in zip(results[program], results[yardstick])]
-    print(f"{'start-up: program':34} {p_ms:8.2f} ms  peak {p_mem:6.1f} MiB")
-    print(f"{'start-up: minimal Qt window':34} {y_ms:8.2f} ms  peak {y_mem:6.1f} MiB")
-    print(f"{'start-up ratio (median of pairs)':34} {statistics.median(ratios):8.2f}     "
-          f"memory +{p_mem - y_mem:.1f} MiB")
+    platform, runs = sys.argv[1], int(sys.argv[2])
+    program, yardstick, first_find = sys.argv[3:6]
+    name = NAMES.get(platform, platform)
+    with tempfile.TemporaryDirectory() as root:
+        for first_run in (True, False):
+            p_ms, y_ms, ratio, memory = compare(platform, runs, program, yardstick, root,
+                                                first_run)
+            label = f"start-up, {name}, {'first run' if first_run else 'later run'}"
+            verdict = "met" if ratio <= TARGETS.get(platform, 1.0) else "missed"
+            print(f"{label:34} {p_ms:7.2f} ms vs {y_ms:6.2f} ms  ratio {ratio:4.2f} "
+                  f"(target {TARGETS.get(platform, 1.0):.2f}, {verdict})  "
+                  f"memory +{memory:.1f} MiB (target {MEMORY_TARGET:.0f}, "
+                  f"{'met' if memory <= MEMORY_TARGET else 'missed'})")
+        median, fastest, slowest = first_finds(platform, runs, first_find, root)
+        target = FIND_TARGETS.get(platform, 0.0)
+        print(f"{'first find of a fresh process, ' + name:34} {median:7.2f} ms "
+              f"(min {fastest:.2f}, max {slowest:.2f}, {runs} processes; target {target:.0f} ms, "
+              f"{'met' if median <= target else 'missed'})")
 
 
 if __name__ == "__main__":

@@ -1,15 +1,19 @@
 // Every window keeps its layout and shows its texts whole, at the screen's scale (the suite runs
 // this at scale 1 and, with QT_SCALE_FACTOR=2, at scale 2), and the sign pictures are drawn at
 // the screen's pixel density rather than stretched.
+#include "core/sign_catalogue.h"
 #include "report/report_window.h"
 #include "ui/about_window.h"
 #include "ui/farewell_window.h"
+#include "ui/result_window.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTabBar>
 
 using namespace zelvorin;
@@ -61,6 +65,7 @@ private slots:
     void workingWindowsShowEveryText();
     void otherWindowsShowEveryText();
     void signPicturesAreDrawnAtScreenDensity();
+    void signPicturesShowTheirOwnSign();
 };
 
 void LayoutTest::cleanup() {
@@ -130,6 +135,43 @@ void LayoutTest::signPicturesAreDrawnAtScreenDensity() {
     QCOMPARE(picture.size(), QSize(200, 200) * density);
     QCOMPARE(picture.deviceIndependentSize(), QSizeF(200, 200));
     QVERIFY(!result->windowIcon().pixmap(QSize(32, 32), density).isNull());
+}
+
+void LayoutTest::signPicturesShowTheirOwnSign() {
+    // Each sign shows its own picture, as its SVG draws it at this density (bitmaps made ahead
+    // of time may differ by rounding only).
+    Program program;
+    program.Find("Ann", "March", "30");
+    ResultWindow* result = program.result();
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    const qreal density = result->devicePixelRatioF();
+    for (std::size_t index = 0; index < SignCatalogue::Rows().size(); ++index) {
+        const SignRecord& row = SignCatalogue::Rows()[index];
+        program.shell.ShowReading(row.SignName);
+        const QImage shown = Child<QLabel>(result, "picSunSign")
+                                 ->pixmap()
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(QSize(200, 200) * density, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        QSvgRenderer(QString::fromLatin1(SignPictures().at(index))).render(&painter);
+        painter.end();
+        QCOMPARE(shown.size(), drawn.size());
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < drawn.width(); ++x) {
+                for (const int shift : {0, 8, 16, 24}) {
+                    largest = std::max(largest, std::abs(int((a[x] >> shift) & 0xff) -
+                                                         int((b[x] >> shift) & 0xff)));
+                }
+            }
+        }
+        QVERIFY2(largest <= 2, qPrintable(QString::fromStdString(std::string(row.SignName)) +
+                                          QStringLiteral(" differs by %1").arg(largest)));
+    }
 }
 
 QTEST_MAIN(LayoutTest)

@@ -65,6 +65,7 @@ private slots:
     void reminderAtStartUp();
     void startUpOpensTheNamedReading_data();
     void startUpOpensTheNamedReading();
+    void firstRunStampWhenEndingBeforePaint();
 };
 
 void ShellTest::init() {
@@ -315,8 +316,10 @@ void ShellTest::reminderAtStartUp() {
     }
     QCOMPARE(program.services.openedAddresses,
              opensDownloadPage ? QStringList{Page("download-web-page")} : QStringList{});
-    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
-             stampAfter);
+    // A first run's stamp is written once the main window has painted.
+    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
+    QTRY_COMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+                 stampAfter);
     QCOMPARE(OpenWindows(), QStringList{"frmMain"});
 }
 
@@ -384,9 +387,9 @@ void ShellTest::startUpOpensTheNamedReading() {
         QVERIFY(shell.CurrentReading().PersonName.empty());
         return;
     }
-    // The reminder and the draw ran as at any start.
-    QCOMPARE(QString::fromStdString(ReadSetting(services.settings, kReminderSetting)),
-             QString("2026-12-12"));
+    // The reminder and the draw ran as at any start; a first run's stamp follows the first paint.
+    QTRY_COMPARE(QString::fromStdString(ReadSetting(services.settings, kReminderSetting)),
+                 QString("2026-12-12"));
     QCOMPARE(shell.CoBrandRandomNumber(), 1);
     QCOMPARE(services.endings, 0);
     QVERIFY(services.dialogs.isEmpty()); // no Open dialog: the file is named
@@ -400,6 +403,15 @@ void ShellTest::startUpOpensTheNamedReading() {
         QCOMPARE(Child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
         QVERIFY(shell.CurrentReading().PersonName.empty());
     }
+}
+
+void ShellTest::firstRunStampWhenEndingBeforePaint() {
+    // The program ends before its main window was ever painted: the stamp is not lost.
+    Program program;
+    program.shell.UnloadAllAndEnd();
+    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+             QString("2026-12-12"));
+    QCOMPARE(program.services.endings, 1);
 }
 
 QTEST_MAIN(ShellTest)

@@ -34,7 +34,7 @@ AboutWindow::AboutWindow(Shell& shell) {
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setGeometry(Twips(120, 60, 480, 480));
-    picIcon->setPixmap(ProgramIcon().pixmap(QSize(32, 32), devicePixelRatioF()));
+    picIcon->setPixmap(programPicture().pixmap(QSize(32, 32), devicePixelRatioF()));
     picIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
     QLabel* title = AddLabel(this, "Label2", kWindowCaption, Twips(720, 195, 4245, 345),

@@ -76,7 +76,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     auto* picFarewellIcon = new QLabel(this);
     picFarewellIcon->setObjectName(QStringLiteral("picFarewellIcon"));
     picFarewellIcon->setGeometry(Twips(360, 120, 540, 540));
-    picFarewellIcon->setPixmap(ProgramIcon().pixmap(QSize(36, 36), devicePixelRatioF()));
+    picFarewellIcon->setPixmap(programPicture().pixmap(QSize(36, 36), devicePixelRatioF()));
     picFarewellIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
     QLabel* caption = AddLabel(this, "lblFarewellCaption", kWindowCaption,

@@ -168,15 +168,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::Form_Load() {
+    // Each list is filled in one call: item by item, every addition is a model change of its own.
+    QStringList months;
     for (std::string_view month : kMonthNames) {
-        cboMonth_->addItem(ToQString(month));
+        months.append(ToQString(month));
     }
+    QStringList days;
     for (int day = kFirstDay; day <= kLastDay; ++day) {
-        cboDate_->addItem(QString::number(day));
+        days.append(QString::number(day));
     }
+    QStringList years;
     for (int year = kFirstYear; year <= kLastYear; ++year) {
-        cboYear_->addItem(QString::number(year));
+        years.append(QString::number(year));
     }
+    cboMonth_->addItems(months);
+    cboDate_->addItems(days);
+    cboYear_->addItems(years);
     for (QComboBox* list : {cboMonth_, cboDate_, cboYear_}) {
         list->setCurrentIndex(0);
     }

@@ -45,21 +45,31 @@ QPlainTextEdit* AddTraitBox(QWidget* page, const char* objectName, const QString
     return traits;
 }
 
-// Drawn from the sign's SVG at the screen's pixel density, once per run: drawing the metal
-// strokes is most of the find action's time, and a sign found again reuses its picture.
+// The sign's picture at the screen's pixel density, kept for the run. At densities 1 and 2 it is
+// a bitmap drawn at build time; at any other density it is drawn from the SVG, which is most of
+// a find's time, so that it stays sharp there too.
 QPixmap SignPicture(std::size_t index, qreal devicePixelRatio) {
     const QString key = QStringLiteral("zelvorin-sign-%1-%2").arg(index).arg(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    const QSize size(200, 200);
-    pixmap = QPixmap(size * devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QString::fromLatin1(SignPictures().at(index)));
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
+    const QString svg = QString::fromLatin1(SignPictures().at(index));
+    if (devicePixelRatio == 1.0 || devicePixelRatio == 2.0) {
+        QString bitmap = svg;
+        bitmap.chop(4);
+        bitmap += devicePixelRatio == 1.0 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        pixmap.load(bitmap);
+    }
+    if (pixmap.isNull()) {
+        const QSize size(200, 200);
+        pixmap = QPixmap(size * devicePixelRatio);
+        pixmap.fill(Qt::transparent);
+        QSvgRenderer renderer(svg);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+    }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, pixmap);
     return pixmap;

@@ -6,6 +6,7 @@
 #include "ui/farewell_window.h"
 #include "ui/main_window.h"
 #include "ui/result_window.h"
+#include "ui/window_style.h"
 #include "web/update_reminder.h"
 #include "web/web_pages.h"
 
@@ -33,6 +34,7 @@ void ShowCentred(QWidget& window) {
 Shell::Shell(Services& services) : services_(services) {}
 
 Shell::~Shell() {
+    writePendingStamp();
     // Windows still open when the shell goes (a test that ends early) go with it.
     delete main_.data();
     delete result_.data();
@@ -60,10 +62,16 @@ bool Shell::StartProgram(const QString& savedReadingPath) {
     }
     services_.SeedRandom();
     CheckUpdateReminder();
+    useVerdanaFaceByDefault();
     ShowMainWindow();
     CoBrand_Randomize();
     if (!savedReadingPath.isEmpty() && main_) {
         main_->openSavedReading(savedReadingPath);
+    }
+    QWidget* shown = result_ ? static_cast<QWidget*>(result_) : main_;
+    if (!pendingStamp_.empty() && shown) {
+        // Writing and syncing the settings file would delay the window's first paint.
+        runAfterFirstPaint(*shown, [this] { writePendingStamp(); });
     }
     return true;
 }
@@ -96,7 +104,7 @@ void Shell::CheckUpdateReminder() {
     const auto today = services_.Today();
     switch (DecideReminder(ReadSetting(settings, kReminderSetting), today)) {
     case ReminderAction::StampToday:
-        WriteSetting(settings, kReminderSetting, FormatStamp(today));
+        pendingStamp_ = FormatStamp(today);
         break;
     case ReminderAction::Nothing:
         break;
@@ -115,11 +123,19 @@ void Shell::CheckUpdateReminder() {
     }
 }
 
+void Shell::writePendingStamp() {
+    if (!pendingStamp_.empty()) {
+        WriteSetting(services_.Settings(), kReminderSetting, pendingStamp_);
+        pendingStamp_.clear();
+    }
+}
+
 void Shell::UnloadAllAndEnd() {
     if (ending_) {
         return;
     }
     ending_ = true;
+    writePendingStamp();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             window->close();

@@ -42,7 +42,8 @@ public:
     void CoBrand_Randomize();
     int CoBrandRandomNumber() const { return intCoBrandRandomNumber_; }
 
-    // Every fourteen days, offer to look for an update.
+    // Every fourteen days, offer to look for an update. The quiet stamp of a first run is only
+    // noted here and written once the main window has painted (or when the program ends first).
     void CheckUpdateReminder();
 
     // Closes every window and ends the program; closes made here start no second ending.
@@ -76,6 +77,9 @@ public:
     FarewellWindow* farewellWindow() const;
 
 private:
+    // Writes the reminder stamp that CheckUpdateReminder left for later, if any.
+    void writePendingStamp();
+
     Services& services_;
     Reading reading_;
     QPointer<MainWindow> main_;
@@ -83,6 +87,7 @@ private:
     QPointer<FarewellWindow> farewell_;
     int intCoBrandRandomNumber_ = 0;
     bool ending_ = false;
+    std::string pendingStamp_;
 };
 
 } // namespace zelvorin

@@ -2,6 +2,8 @@
 
 #include "ui/accessible_controls.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -10,11 +12,27 @@
 #include <QPushButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QTimer>
 
 namespace zelvorin {
 
+const QString& verdanaFace() {
+    static const QString face = [] {
+        QFont verdana(QStringLiteral("Verdana"));
+        verdana.setStyleHint(QFont::SansSerif);
+        return QFontInfo(verdana).family();
+    }();
+    return face;
+}
+
+void useVerdanaFaceByDefault() {
+    QFont font = QApplication::font();
+    font.setFamilies({verdanaFace()});
+    QApplication::setFont(font);
+}
+
 QFont Verdana(double points, FontStyle style) {
-    QFont font(QStringLiteral("Verdana"));
+    QFont font(verdanaFace());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(style == FontStyle::Bold || style == FontStyle::BoldUnderline);
@@ -44,8 +62,19 @@ QString CaptionText(const QString& text) {
 }
 
 QIcon ProgramIcon() {
-    static const QIcon icon(QStringLiteral(":/zelvorin.svg"));
+    static const QIcon icon = [] {
+        QIcon bitmaps;
+        for (const int size : {16, 24, 32, 48, 64}) {
+            bitmaps.addFile(QStringLiteral(":/icon/zelvorin-%1.png").arg(size), QSize(size, size));
+        }
+        return bitmaps;
+    }();
     return icon;
+}
+
+QIcon programPicture() {
+    static const QIcon picture(QStringLiteral(":/zelvorin.svg"));
+    return picture;
 }
 
 QPalette FixedPalette(const QColor& background) {
@@ -85,6 +114,38 @@ void PrepareMenus(QWidget& window) {
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         menu->setPalette(palette);
     }
+}
+
+namespace {
+
+// Watches a window for its first paint; a child of the window, so it goes with it.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& window, std::function<void()> action)
+        : QObject(&window), action_(std::move(action)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void runAfterFirstPaint(QWidget& window, std::function<void()> action) {
+    new FirstPaintWatch(window, std::move(action));
 }
 
 void ModalWindow::keyPressEvent(QKeyEvent* event) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -51,8 +52,20 @@ QString ToQString(std::string_view utf8);
 QString CaptionText(std::string_view utf8);
 QString CaptionText(const QString& text);
 
-// The program's icon, drawn from its SVG at every size a window asks for.
+// The program's window icon: fixed-size bitmaps (16 to 64 pixels) that X11 takes as they are,
+// where an SVG icon would be drawn at every size at every start.
 QIcon ProgramIcon();
+
+// The program's icon as a picture inside a window, drawn from its SVG at any size and density.
+QIcon programPicture();
+
+// The face that stands in for Verdana, looked up once: a missing family would send the font
+// database through its fallback search again for every size and weight asked for.
+const QString& verdanaFace();
+
+// Makes the stand-in face the application's default face (at the platform's default size), so
+// a control laid out before its own font is set uses the same face. Call once at start-up.
+void useVerdanaFaceByDefault();
 
 // The light look the windows were drawn in, whatever the desktop's theme: every colour role a
 // control paints is set, so a dark theme cannot turn text light on the windows' own
@@ -66,6 +79,10 @@ void PrepareWindow(QWidget& window, const QColor& background = colors::WindowPin
 // Gives the menus of a prepared window the fixed palette on the button face: call it once the
 // menus are built.
 void PrepareMenus(QWidget& window);
+
+// Runs `action` once from the event loop, right after `window` has painted for the first time;
+// nothing runs if the window goes before that.
+void runAfterFirstPaint(QWidget& window, std::function<void()> action);
 
 // A modal window that only its own buttons and its close box close: Escape does nothing here,
 // unlike in a plain QDialog.

@@ -1,0 +1,39 @@
+// The first find of a fresh process: the program starts as usual; once its main window has
+// painted, a name is typed and the find button pressed, and the time from that press until the
+// result window has painted is written to standard output ("find MILLISECONDS").
+#include "quit_when_painted.h"
+#include "ui/main_window.h"
+#include "ui/qt_services.h"
+#include "ui/result_window.h"
+#include "ui/shell.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    zelvorin::QtServices services;
+    zelvorin::Shell shell(services);
+    if (!shell.StartProgram()) {
+        return 1;
+    }
+    zelvorin::MainWindow* window = shell.mainWindow();
+    std::unique_ptr<WhenPainted> resultPainted;
+    long long pressed = 0;
+    WhenPainted mainPainted(window, [&] {
+        window->findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("Ann"));
+        window->findChild<QComboBox*>(QStringLiteral("cboMonth"))->setCurrentText("March");
+        window->findChild<QComboBox*>(QStringLiteral("cboDate"))->setCurrentText("30");
+        pressed = monotonicNanoseconds();
+        window->findChild<QPushButton*>(QStringLiteral("cmdProceed"))->click();
+        resultPainted = std::make_unique<WhenPainted>(shell.resultWindow(), [&] {
+            std::printf("find %.3f\n", double(monotonicNanoseconds() - pressed) / 1e6);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    });
+    return QApplication::exec();
+}
