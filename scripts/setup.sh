@@ -5,7 +5,8 @@ zelvorin_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages for building and running the program, and for its tests.
 zelvorin_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libcups2-dev libgl-dev fonts-dejavu-core)
-zelvorin_test_packages=(xvfb xauth xdotool poppler-utils desktop-file-utils appstream file)
+zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-utils appstream file
+    cups cups-client printer-driver-cups-pdf mount)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 
 zelvorin_missing_packages() {
