@@ -145,7 +145,9 @@ lpstat -d 2>&1 | grep -q 'no system default' || fail "the scheduler has a defaul
 # --- The program --------------------------------------------------------------------------------
 
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# -noreset: the program is started three times, and a display that resets whenever its last
+# client leaves refuses the next one for a moment.
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 read -r -t 20 display <&"$display_fd" || fail "Xvfb did not start"
 export DISPLAY=:$display
