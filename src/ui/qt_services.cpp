@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
-
 #include <cups/cups.h>
 
 namespace zelvorin {
