@@ -40,6 +40,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' HUP INT TERM # so that a test stopped from outside ends its scheduler too
 
 program_log=$work/zelvorin.log
 : >"$program_log"
