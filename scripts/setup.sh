@@ -4,11 +4,13 @@
 zelvorin_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages for building and running the program, and for its tests.
-zelvorin_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
-zelvorin_test_packages=(xvfb xauth xdotool poppler-utils desktop-file-utils appstream file
+zelvorin_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libcups2-dev libgl-dev
+    fonts-dejavu-core)
+zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-utils appstream file
     openbox x11-utils x11-apps imagemagick qt6-gtk-platformtheme
     lintian dpkg-dev shared-mime-info xdg-utils libfile-mimeinfo-perl
-    weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi)
+    weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi
+    cups cups-client printer-driver-cups-pdf mount)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 
 zelvorin_missing_packages() {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QUrl>
+#include <cups/cups.h>
 
 namespace zelvorin {
 
@@ -179,8 +180,17 @@ bool QtServices::PrintToDefaultPrinter(const QTextDocument& document) {
     if (!printer.isValid()) {
         return false;
     }
+    // The job's name in the print queue (and the name a PDF printer gives the file).
+    printer.setDocName(QStringLiteral("Zelvorin Report"));
     document.print(&printer);
-    return printer.printerState() != QPrinter::Error && printer.printerState() != QPrinter::Aborted;
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+        return false;
+    }
+    // Qt hands the job to the print server when the printing ends and drops the server's
+    // answer, so a queue that rejects jobs would pass for printed. That answer is still the
+    // last status of the server's library on this thread.
+    const ipp_status_t answer = cupsLastError();
+    return answer >= IPP_STATUS_OK && answer <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
 void QtServices::EndProgram() {

@@ -35,12 +35,13 @@ wait_for() {
     return 1
 }
 
-# Starts Xvfb on a free display and waits until it takes connections; with "wm", starts openbox
+# Starts Xvfb on a free display and waits until it takes connections (-noreset: a server that
+# resets when its last client leaves refuses the next one for a moment); with "wm", starts openbox
 # too and waits until it manages the screen.
 x_session_start() {
     local display_fd display
     exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$x_work/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$x_work/xvfb.log" 2>&1 &
     x_pids+=($!)
     read -r -t 20 display <&"$display_fd" || fail "Xvfb did not start"
     export DISPLAY=:$display
@@ -49,7 +50,7 @@ x_session_start() {
         openbox --sm-disable >"$x_work/openbox.log" 2>&1 &
         x_pids+=($!)
         wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 200 ||
-            fail "openbox did not start"
+            fail "openbox did not start: $(cat "$x_work/openbox.log")"
     fi
 }
 
