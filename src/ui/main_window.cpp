@@ -4,6 +4,7 @@
 #include "core/sun_sign.h"
 #include "report/saved_reading.h"
 #include "ui/name_validator.h"
+#include "ui/saved_reading_file.h"
 #include "ui/shared_controls.h"
 #include "ui/shell.h"
 #include "ui/window_style.h"
@@ -217,12 +218,7 @@ void MainWindow::cmdOpen_Click() {
     // The extension test has always compared the last three characters, letter case included.
     std::optional<SavedReading> saved;
     if (path.endsWith(QStringLiteral("zvn"), Qt::CaseSensitive) || path.size() < 3) {
-        // Only a plain file is read: a pipe or a device named .zvn would block or never end.
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.read(qint64(kMaxSavedReadingBytes) + 1);
-            saved = DecodeSavedReading(std::string_view(bytes.constData(), size_t(bytes.size())));
-        }
+        saved = readSavedReadingFile(path);
     }
     if (!saved) {
         shell_.services().ShowMessage(QStringLiteral("Please Check The File."),
