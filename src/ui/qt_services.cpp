@@ -1,6 +1,8 @@
 #include "ui/qt_services.h"
 
 #include "report/windows1252.h"
+#include "ui/whole_file.h"
+#include "ui/window_style.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -13,8 +15,14 @@
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelvorin {
 
@@ -22,29 +30,72 @@ namespace {
 
 // The per-user settings area: an INI file in the user's configuration folder, named after the
 // executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes.
+//
+// QSettings never works on that file itself: it waits without limit on the lock file beside it
+// (for ever where a folder stands in the lock's place) and on a pipe put where the file was.
+// The file is read once, without waiting, into a private copy; QSettings works on the copy, and
+// a change is written back whole (ui/whole_file.h). Whatever state the settings folder is in,
+// the program starts at once; at worst the stamp is not kept.
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
-        : settings_(QSettings::IniFormat, QSettings::UserScope, applicationName, applicationName) {}
+        : file_(settingsFolder() + '/' + applicationName + '/' + applicationName +
+                QStringLiteral(".ini")) {
+        bool missing = false;
+        const auto bytes = readWholeFile(file_, kMaxSettingsBytes, &missing);
+        // A file that is there but cannot be read is never replaced.
+        writable_ = bytes.has_value() || missing;
+        if (!copy_.isValid()) {
+            return;
+        }
+        const QString copyPath = copy_.filePath(QStringLiteral("settings.ini"));
+        if (bytes && !writeWholeFile(copyPath, *bytes).isEmpty()) {
+            return;
+        }
+        settings_ = std::make_unique<QSettings>(copyPath, QSettings::IniFormat);
+    }
 
     std::string Value(std::string_view section, std::string_view name) override {
-        const QString stored = settings_.value(Key(section, name)).toString();
+        if (!settings_) {
+            return {};
+        }
+        const QString stored = settings_->value(Key(section, name)).toString();
         return Utf8ToWindows1252(stored.toStdString()).value_or(std::string());
     }
 
     void SetValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
-        settings_.setValue(Key(section, name), QString::fromStdString(Windows1252ToUtf8(value)));
-        settings_.sync();
+        if (!settings_ || !writable_) {
+            return;
+        }
+        settings_->setValue(Key(section, name), ToQString(Windows1252ToUtf8(value)));
+        settings_->sync();
+        if (settings_->status() != QSettings::NoError) {
+            return;
+        }
+        const auto bytes = readWholeFile(settings_->fileName(), kMaxSettingsBytes);
+        if (bytes && QDir().mkpath(QFileInfo(file_).path())) {
+            writeWholeFile(file_, *bytes);
+        }
     }
 
 private:
-    static QString Key(std::string_view section, std::string_view name) {
-        return QString::fromStdString(Windows1252ToUtf8(section)) + '/' +
-               QString::fromStdString(Windows1252ToUtf8(name));
+    static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
+    static QString settingsFolder() {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
     }
 
-    QSettings settings_;
+    static QString Key(std::string_view section, std::string_view name) {
+        return ToQString(Windows1252ToUtf8(section)) + '/' + ToQString(Windows1252ToUtf8(name));
+    }
+
+    QString file_;
+    bool writable_ = false;
+    QTemporaryDir copy_;
+    std::unique_ptr<QSettings> settings_; // on the copy; goes before the copy's folder
 };
 
 QString ApplicationName() {
@@ -54,7 +105,11 @@ QString ApplicationName() {
 } // namespace
 
 QtServices::QtServices() = default;
-QtServices::~QtServices() = default;
+QtServices::~QtServices() {
+    if (runningCopyLock_ >= 0) {
+        ::close(runningCopyLock_); // the claim ends with this copy
+    }
+}
 
 MessageAnswer QtServices::ShowMessage(const QString& text, MessageStyle style) {
     QString shown = text;
@@ -91,32 +146,48 @@ void QtServices::OpenAddress(const QString& address) {
 }
 
 bool QtServices::IsAnotherCopyRunning() {
-    // One lock per user in the runtime folder. The lock names the process that holds it, so a
-    // lock left behind by a crashed copy is taken over; of two copies started at once only one
-    // can win. A folder where no lock can be made at all does not stop the program.
+    if (runningCopyLock_ >= 0) {
+        return false; // this copy holds the claim already
+    }
+    // One lock per user in the runtime folder: an advisory lock on an open file, which the
+    // kernel drops when the process ends, however it ends. Whatever a copy left in the file
+    // (nothing, if it was killed while making it) claims nothing: the lock is taken at once, and
+    // of two copies started together exactly one gets it.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString name = QStringLiteral("zelvorin.lock");
     if (folder.isEmpty()) {
         folder = QDir::tempPath();
+        name = QStringLiteral("zelvorin-%1.lock").arg(::geteuid()); // one per user there too
     }
-    runningCopyLock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/zelvorin.lock"));
-    runningCopyLock_->setStaleLockTime(0);
-    if (runningCopyLock_->tryLock(0)) {
-        return false;
+    const QByteArray lock = QFile::encodeName(folder + '/' + name);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(lock.constData(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd < 0) {
+        // A folder in the lock's place, or a lock file this user may only read: lock that.
+        fd = ::open(lock.constData(), O_RDONLY | flags);
     }
-    if (runningCopyLock_->error() != QLockFile::LockFailedError) {
-        return false;
+    if (fd < 0) {
+        // Nothing can be made or opened there (a link, a folder that admits no new file):
+        // every copy then locks the folder itself.
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    // Held by a running copy, unless what holds the place is no lock at all (a folder, say).
-    // A copy that has just won may not have written its lock yet: look again a few times.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (runningCopyLock_->getLockInfo(&pid, &host, &application)) {
-            return true;
-        }
-        if (runningCopyLock_->tryLock(50)) {
-            return false;
+    if (fd < 0) {
+        return false; // no lock is possible at all; that does not stop the program
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    }
+    runningCopyLock_ = fd;
+    // Repair what the file says: it names the copy that holds it (for people; the lock itself
+    // is what counts).
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        opened.st_uid == ::geteuid() && ::ftruncate(fd, 0) == 0) {
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::pwrite(fd, pid.constData(), size_t(pid.size()), 0) < 0) {
+            // the lock holds all the same
         }
     }
     return false;
