@@ -7,6 +7,7 @@
 //
 // Mounting needs root, and so does acting as user "nobody" (root passes every permission check).
 // CI runs as root; elsewhere the rows that need it are skipped and say why.
+#include "file_system_support.h"
 #include "report/report_window.h"
 #include "report/saved_reading.h"
 #include "ui/qt_services.h"
@@ -46,10 +47,6 @@ const QByteArray kOldPdf("%PDF-1.4\n% an older report\n%%EOF\n");
 
 QByteArray NewReading() {
     return QByteArray::fromStdString(*EncodeSavedReading({"Ann", "March", "5", "1990"}));
-}
-
-bool IsPdf(const QByteArray& bytes) {
-    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF") && bytes.size() > 1000;
 }
 
 // ---- The child: one real path of the program, with the process-wide faults applied ----------
@@ -257,45 +254,6 @@ int RunChild(int argc, char* argv[]) {
 
 // ---- The parent: the file system's state before and after -----------------------------------
 
-// Every entry under `root`: a regular file by its bytes, anything else by its kind.
-QMap<QString, QByteArray> Snapshot(const QString& root) {
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat info {};
-        if (lstat(QFile::encodeName(path).constData(), &info) != 0) {
-            continue;
-        }
-        QByteArray what;
-        if (S_ISDIR(info.st_mode)) {
-            what = "<folder>";
-        } else if (S_ISFIFO(info.st_mode)) {
-            what = "<pipe>";
-        } else if (S_ISLNK(info.st_mode)) {
-            what = "<link>";
-        } else if (S_ISREG(info.st_mode)) {
-            QFile file(path);
-            what = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-        } else {
-            what = "<other>";
-        }
-        entries.insert(QDir(root).relativeFilePath(path), what);
-    }
-    return entries;
-}
-
-QString Describe(const QMap<QString, QByteArray>& entries) {
-    QStringList lines;
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        lines << it.key() + ": " +
-                     (it.value().size() > 40 ? QStringLiteral("%1 bytes").arg(it.value().size())
-                                             : QString::fromLatin1(it.value().toPercentEncoding()));
-    }
-    return lines.join("; ");
-}
-
 struct ChildRun {
     bool finished = false;
     bool crashed = false;
@@ -370,30 +328,6 @@ private:
     QProcess process_;
     QString said_;
 };
-
-bool Mount(const QString& at, const char* options) {
-    return mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                 options) == 0;
-}
-
-bool RemountReadOnly(const QString& at) {
-    return mount(nullptr, QFile::encodeName(at).constData(), nullptr,
-                 MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
-}
-
-// Fills the file system of `folder` to the last byte with a file of its own.
-bool FillDisk(const QString& folder) {
-    QFile filler(folder + "/filler");
-    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return false;
-    }
-    const QByteArray block(4096, 'f');
-    while (filler.write(block) == block.size()) {
-    }
-    while (filler.write("f", 1) == 1) {
-    }
-    return true;
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -579,6 +513,9 @@ void FileSystemTest::SaveRow(const QString& fault, const QString& action, bool o
         }
     });
 
+    auto writable = qScopeGuard([&] { // so the row's folder can be removed again
+        QFile::setPermissions(world, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
     const bool pdf = action == "pdf";
     const QString target = world + (pdf ? "/report.pdf" : "/ann.zvn");
     const QByteArray old = pdf ? kOldPdf : kOldReading;
@@ -807,8 +744,7 @@ int main(int argc, char* argv[]) {
     }
     // A mount namespace of its own, before any thread starts: the test's mounts are seen only
     // by it and its children, and vanish when it ends, however it ends.
-    gMountsPossible = geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-                      mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    gMountsPossible = EnterOwnMountNamespace();
     QApplication app(argc, argv);
     FileSystemTest test;
     return QTest::qExec(&test, argc, argv);
