@@ -98,6 +98,22 @@ private:
     std::unique_ptr<QSettings> settings_; // on the copy; goes before the copy's folder
 };
 
+// Opens what the running-copy lock is taken on: the lock file in `folder`, made if need be; a
+// folder or a read-only file standing in its place; or, where nothing can be made or opened
+// there (a link, a folder that admits no new file), the folder itself. -1 when none can be.
+int openLockTarget(const QString& folder, const QString& name) {
+    const QByteArray lock = QFile::encodeName(folder + '/' + name);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(lock.constData(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd < 0) {
+        fd = ::open(lock.constData(), O_RDONLY | flags);
+    }
+    if (fd < 0) {
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
+
 QString ApplicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
@@ -153,23 +169,11 @@ bool QtServices::IsAnotherCopyRunning() {
     // kernel drops when the process ends, however it ends. Whatever a copy left in the file
     // (nothing, if it was killed while making it) claims nothing: the lock is taken at once, and
     // of two copies started together exactly one gets it.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QString name = QStringLiteral("zelvorin.lock");
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
-        name = QStringLiteral("zelvorin-%1.lock").arg(::geteuid()); // one per user there too
-    }
-    const QByteArray lock = QFile::encodeName(folder + '/' + name);
-    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::open(lock.constData(), O_RDWR | O_CREAT | flags, 0600);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    int fd = runtime.isEmpty() ? -1 : openLockTarget(runtime, QStringLiteral("zelvorin.lock"));
     if (fd < 0) {
-        // A folder in the lock's place, or a lock file this user may only read: lock that.
-        fd = ::open(lock.constData(), O_RDONLY | flags);
-    }
-    if (fd < 0) {
-        // Nothing can be made or opened there (a link, a folder that admits no new file):
-        // every copy then locks the folder itself.
-        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // No runtime folder to lock in: the temporary folder, with one lock per user there.
+        fd = openLockTarget(QDir::tempPath(), QStringLiteral("zelvorin-%1.lock").arg(::geteuid()));
     }
     if (fd < 0) {
         return false; // no lock is possible at all; that does not stop the program
