@@ -33,54 +33,68 @@ namespace {
 //
 // QSettings never works on that file itself: it waits without limit on the lock file beside it
 // (for ever where a folder stands in the lock's place) and on a pipe put where the file was.
-// The file is read once, without waiting, into a private copy; QSettings works on the copy, and
-// a change is written back whole (ui/whole_file.h). Whatever state the settings folder is in,
-// the program starts at once; at worst the stamp is not kept.
+// The file is read once, without waiting; QSettings works on a private copy of its bytes, made
+// for each call in a folder of its own and removed with it, and a change is written back whole
+// (ui/whole_file.h). Whatever state the settings folder is in, the program starts at once; at
+// worst the stamp is not kept.
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
         : file_(settingsFolder() + '/' + applicationName + '/' + applicationName +
                 QStringLiteral(".ini")) {
         bool missing = false;
-        const auto bytes = readWholeFile(file_, kMaxSettingsBytes, &missing);
-        // A file that is there but cannot be read is never replaced.
-        writable_ = bytes.has_value() || missing;
-        if (!copy_.isValid()) {
-            return;
+        bytes_ = readWholeFile(file_, kMaxSettingsBytes, &missing);
+        if (missing) {
+            bytes_ = QByteArray();
         }
-        const QString copyPath = copy_.filePath(QStringLiteral("settings.ini"));
-        if (bytes && !writeWholeFile(copyPath, *bytes).isEmpty()) {
-            return;
-        }
-        settings_ = std::make_unique<QSettings>(copyPath, QSettings::IniFormat);
+        // A file that is there but cannot be read is neither read nor replaced.
     }
 
     std::string Value(std::string_view section, std::string_view name) override {
-        if (!settings_) {
+        Copy copy(bytes_);
+        if (!copy.settings) {
             return {};
         }
-        const QString stored = settings_->value(Key(section, name)).toString();
+        const QString stored = copy.settings->value(Key(section, name)).toString();
         return Utf8ToWindows1252(stored.toStdString()).value_or(std::string());
     }
 
     void SetValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
-        if (!settings_ || !writable_) {
+        Copy copy(bytes_);
+        if (!copy.settings) {
             return;
         }
-        settings_->setValue(Key(section, name), ToQString(Windows1252ToUtf8(value)));
-        settings_->sync();
-        if (settings_->status() != QSettings::NoError) {
+        copy.settings->setValue(Key(section, name), ToQString(Windows1252ToUtf8(value)));
+        copy.settings->sync();
+        if (copy.settings->status() != QSettings::NoError) {
             return;
         }
-        const auto bytes = readWholeFile(settings_->fileName(), kMaxSettingsBytes);
-        if (bytes && QDir().mkpath(QFileInfo(file_).path())) {
-            writeWholeFile(file_, *bytes);
+        const auto bytes = readWholeFile(copy.settings->fileName(), kMaxSettingsBytes);
+        if (bytes && QDir().mkpath(QFileInfo(file_).path()) &&
+            writeWholeFile(file_, *bytes).isEmpty()) {
+            bytes_ = bytes;
         }
     }
 
 private:
     static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
+    // QSettings on a copy of `bytes` in a temporary folder of its own, gone with the copy; no
+    // settings when there are no bytes (a file that could not be read) or no folder.
+    struct Copy {
+        explicit Copy(const std::optional<QByteArray>& bytes) {
+            if (!bytes || !folder.isValid()) {
+                return;
+            }
+            const QString path = folder.filePath(QStringLiteral("settings.ini"));
+            if (bytes->isEmpty() || writeWholeFile(path, *bytes).isEmpty()) {
+                settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+            }
+        }
+        QTemporaryDir folder;
+        std::unique_ptr<QSettings> settings; // goes before its folder
+    };
 
     static QString settingsFolder() {
         const QString folder =
@@ -93,9 +107,7 @@ private:
     }
 
     QString file_;
-    bool writable_ = false;
-    QTemporaryDir copy_;
-    std::unique_ptr<QSettings> settings_; // on the copy; goes before the copy's folder
+    std::optional<QByteArray> bytes_; // the file's bytes; nothing when it could not be read
 };
 
 // Opens what the running-copy lock is taken on: the lock file in `folder`, made if need be; a
