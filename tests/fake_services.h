@@ -100,6 +100,9 @@ public:
     std::chrono::year_month_day today{std::chrono::year{2026}, std::chrono::December,
                                       std::chrono::day{12}};
     std::function<void(const QString&)> onMessage; // runs while the message is "open"
+    // Runs when a file dialog has returned a name, before the program reads or writes the file:
+    // the moment another program may delete or replace it.
+    std::function<void(const QString&)> onFileChosen;
 
     // What the program did.
     std::vector<ShownMessage> messages;
@@ -117,6 +120,9 @@ private:
         }
         QString name = fileNames.front();
         fileNames.pop_front();
+        if (onFileChosen && !name.isEmpty()) {
+            onFileChosen(name);
+        }
         return name;
     }
 };

@@ -36,6 +36,8 @@ private slots:
     void keyboardAloneFinds();
     void f10OpensTheFileMenu();
     void nameBoxAdmitsOnlyWhatASavedReadingCanHold();
+    void nameBoxRefusesControlCharacters_data();
+    void nameBoxRefusesControlCharacters();
     void linksAndMenusOpenTheirPages_data();
     void linksAndMenusOpenTheirPages();
 };
@@ -184,6 +186,29 @@ void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
     QLineEdit* txtName = Child<QLineEdit>(program.main(), "txtName");
     TypeText(txtName, QStringLiteral("Łukasz Zoë €"));
     QCOMPARE(txtName->text(), QStringLiteral("ukasz Zoë €"));
+}
+
+void MainWindowTest::nameBoxRefusesControlCharacters_data() {
+    QTest::addColumn<QChar>("control");
+    // U+0006 becomes CR in the file and would split the name's line; none of the others would
+    // read back as typed either.
+    QTest::newRow("U+0006, CR once scrambled") << QChar(0x06);
+    QTest::newRow("tab") << QChar('\t');
+    QTest::newRow("line feed") << QChar('\n');
+    QTest::newRow("NUL") << QChar(0x00);
+    QTest::newRow("DEL") << QChar(0x7F);
+    QTest::newRow("C1 control U+0081") << QChar(0x81);
+}
+
+void MainWindowTest::nameBoxRefusesControlCharacters() {
+    QFETCH(QChar, control);
+    Program program;
+    QLineEdit* txtName = Child<QLineEdit>(program.main(), "txtName");
+    TypeText(txtName, QStringLiteral("An") + control + QStringLiteral("n"));
+    QCOMPARE(txtName->text(), QStringLiteral("Ann")); // typed: the key is refused
+    txtName->selectAll();
+    txtName->insert(QStringLiteral("Bo") + control + QStringLiteral("b")); // pasted: refused whole
+    QCOMPARE(txtName->text(), QStringLiteral("Ann"));
 }
 
 void MainWindowTest::linksAndMenusOpenTheirPages_data() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QWindow>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace zelvorin;
 
@@ -35,11 +37,13 @@ class QtServicesTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
 
     void oneCopyRunsAtATime();
     void copiesStartedTogetherLetExactlyOneRun();
     void lockOfACrashedCopyIsTakenOver();
-    void lockThatCannotBeMadeDoesNotStopTheProgram();
+    void strayLockIsTakenAtOnceByExactlyOneCopy_data();
+    void strayLockIsTakenAtOnceByExactlyOneCopy();
     void settingsAreScrambledInTheProgramsOwnFile();
     void settingsThatCannotBeWrittenDoNotStopTheProgram();
     void unreadableSettingsReadAsEmpty();
@@ -57,6 +61,14 @@ void QtServicesTest::initTestCase() {
     QVERIFY(runtime_.isValid());
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+}
+
+void QtServicesTest::init() {
+    // Whatever a row left where the lock goes.
+    const QString lock = runtime_.filePath("zelvorin.lock");
+    if (!QFile::remove(lock)) {
+        QDir(lock).removeRecursively();
+    }
 }
 
 void QtServicesTest::oneCopyRunsAtATime() {
@@ -99,12 +111,49 @@ void QtServicesTest::lockOfACrashedCopyIsTakenOver() {
     QVERIFY(!next.IsAnotherCopyRunning());
 }
 
-void QtServicesTest::lockThatCannotBeMadeDoesNotStopTheProgram() {
-    // Where the lock file should be stands a folder: no lock can be made at all.
-    QVERIFY(QDir(runtime_.path()).mkdir("zelvorin.lock"));
-    QtServices services;
-    QVERIFY(!services.IsAnotherCopyRunning());
-    QVERIFY(QDir(runtime_.path()).rmdir("zelvorin.lock"));
+void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy_data() {
+    QTest::addColumn<QString>("stray"); // what stands where the lock file goes
+    QTest::newRow("empty file, as a copy killed while making it leaves") << "empty";
+    QTest::newRow("foreign text") << "foreign";
+    QTest::newRow("an old lock naming a running process") << "live";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to nowhere") << "link";
+}
+
+void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy() {
+    QFETCH(QString, stray);
+    const QString lock = runtime_.filePath("zelvorin.lock");
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (stray == "empty" || stray == "foreign" || stray == "live") {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stray == "empty"     ? QByteArray()
+                   : stray == "foreign" ? QByteArray("\x01\x02 not a lock\n")
+                                        : QByteArray("1\nlocalhost\ninit\n"));
+    } else if (stray == "folder") {
+        QVERIFY(QDir(runtime_.path()).mkdir("zelvorin.lock"));
+    } else if (stray == "pipe") {
+        QCOMPARE(mkfifo(lockName.constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(runtime_.filePath("nowhere/at/all"), lock));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    auto first = std::make_unique<QtServices>();
+    QVERIFY(!first->IsAnotherCopyRunning());
+    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed()))); // no waiting
+    QtServices second;
+    QVERIFY(second.IsAnotherCopyRunning()); // exactly one copy runs
+    if (stray != "folder" && stray != "pipe" && stray != "link") {
+        QFile file(lock); // repaired: it names the copy that holds it
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    }
+    first.reset();
+    QtServices third;
+    QVERIFY(!third.IsAnotherCopyRunning());
 }
 
 void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {

@@ -1,8 +1,14 @@
 // Drives the real windows through thousands of random but legal user actions and checks after
 // every step that the program is in one sound state: exactly one working window or only the
 // farewell window open, and the result window showing the sign of the last accepted date.
+// The walk also plays the file system's part around Save, Print to PDF and Open: a full disk (a
+// small tmpfs, where the walk may mount one), a file-size limit, and a chosen file deleted or
+// replaced (by another reading, by rubbish, by a pipe, by a folder) between choosing and
+// reading or writing. Its files then hold exactly what the program meant to write: a write that
+// failed left the old file and was reported.
 // The seed is printed; set ZELVORIN_WALK_SEED to repeat a walk.
 #include "core/sun_sign.h"
+#include "file_system_support.h"
 #include "report/report_text_box.h"
 #include "report/saved_reading.h"
 #include "ui/farewell_window.h"
@@ -16,11 +22,18 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <random>
+#include <sys/resource.h>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
 
 namespace {
+
+bool gMountsPossible = false; // set in main
+
+// Marks for what is not a regular file in the walk's picture of its folder.
+const QByteArray kPipe("\0pipe", 5);
+const QByteArray kFolder("\0folder", 7);
 
 const QStringList kNames{"",
                          "Ann",
@@ -32,6 +45,20 @@ const QStringList kNames{"",
                          "<b>bold</b>",
                          "file:///etc/passwd",
                          "see http://a.example"};
+
+QString Differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
+    QStringList names;
+    for (const QString& name : a.keys() + b.keys()) {
+        if (a.value(name, "<none>") != b.value(name, "<none>") && !names.contains(name)) {
+            names << name + " (" +
+                         QString::fromLatin1(a.value(name, "<none>").left(24).toPercentEncoding()) +
+                         " / " +
+                         QString::fromLatin1(b.value(name, "<none>").left(24).toPercentEncoding()) +
+                         ")";
+        }
+    }
+    return names.join(", ");
+}
 
 QStringList VisibleWindows() {
     QStringList names;
@@ -52,6 +79,7 @@ class RandomWalkTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void walk();
 
 private:
@@ -68,9 +96,24 @@ private:
     void ReportWindow();
     void Check();
 
+    // The file system's part.
+    QString Relative(const QString& path) const { return QDir(world_).relativeFilePath(path); }
+    void ArmFault(const QString& chosen);
+    void DisarmFault();
+    void ReplaceChosenFile(const QString& path);
+    std::optional<SavedReading> WhatOpenFinds(const QString& path) const;
+    void WriteStep(QWidget* report, const char* button, const QString& target, bool pdf);
+
     std::mt19937 rng_;
     quint32 seed_ = 12122026;
     QTemporaryDir dir_;
+    QString world_; // the walk's files; a small tmpfs where possible
+    bool tmpfs_ = false;
+    QMap<QString, QByteArray> expected_; // what each file there should hold
+    bool filled_ = false;                // the disk is full for this action
+    std::optional<rlimit> savedLimit_;   // a file-size limit is on for this action
+    std::optional<SavedReading> openFinds_;
+    QMap<QString, int> played_; // how often each part of the file system's play came up
     QString goodFile_;
     QString damagedFile_;
     std::unique_ptr<Program> program_;
@@ -87,8 +130,14 @@ void RandomWalkTest::initTestCase() {
     qInfo("random walk seed %u (set ZELVORIN_WALK_SEED to repeat)", seed_);
     rng_.seed(seed_);
     QVERIFY(dir_.isValid());
-    goodFile_ = dir_.filePath("good.zvn");
-    damagedFile_ = dir_.filePath("damaged.zvn");
+    world_ = dir_.filePath("world");
+    QVERIFY(QDir().mkpath(world_));
+    tmpfs_ = gMountsPossible && Mount(world_, "size=1m,mode=0755");
+    if (!tmpfs_) {
+        qInfo("no tmpfs of the walk's own (that needs root): the walk plays no full disk");
+    }
+    goodFile_ = world_ + "/good.zvn";
+    damagedFile_ = world_ + "/damaged.zvn";
     const auto good = EncodeSavedReading({"Walker", "October", "23", "1985"});
     QFile file(goodFile_);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -97,6 +146,14 @@ void RandomWalkTest::initTestCase() {
     QFile damaged(damagedFile_);
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write(QByteArray::fromStdString(good->substr(0, 9)) + "\x01\x02\r\n");
+    damaged.close();
+    expected_ = Snapshot(world_);
+}
+
+void RandomWalkTest::cleanupTestCase() {
+    if (tmpfs_) {
+        umount2(QFile::encodeName(world_).constData(), MNT_DETACH);
+    }
 }
 
 void RandomWalkTest::Log(const QString& action) {
@@ -140,22 +197,172 @@ void RandomWalkTest::AboutWindow() {
     });
 }
 
+// Picks what the file system does to this Save, Print or Open: nothing, a full disk, a
+// file-size limit, or another program that deletes or replaces the chosen file.
+void RandomWalkTest::ArmFault(const QString& chosen) {
+    switch (Pick(8)) {
+    case 0:
+        if (tmpfs_) {
+            Log("    the disk is full");
+            filled_ = FillDisk(world_);
+            ++played_["full disk"];
+        }
+        break;
+    case 1: {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        savedLimit_ = limit;
+        const rlim_t sizes[] = {0, 10, 4000};
+        limit.rlim_cur = sizes[Pick(3)];
+        Log(QStringLiteral("    file size limit %1 bytes").arg(qint64(limit.rlim_cur)));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ++played_["size limit"];
+        break;
+    }
+    case 2:
+    case 3:
+        if (!chosen.isEmpty() && QFileInfo(QFileInfo(chosen).path()).isDir()) {
+            program_->services.onFileChosen = [this](const QString& path) {
+                ReplaceChosenFile(path);
+            };
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RandomWalkTest::DisarmFault() {
+    if (savedLimit_) {
+        setrlimit(RLIMIT_FSIZE, &*savedLimit_);
+        savedLimit_.reset();
+    }
+    if (filled_) {
+        QFile::remove(world_ + "/filler");
+        filled_ = false;
+    }
+    program_->services.onFileChosen = nullptr;
+}
+
+// Another program, between the dialog and the program's reading or writing.
+void RandomWalkTest::ReplaceChosenFile(const QString& path) {
+    const QString name = Relative(path);
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+        QDir(path).removeRecursively();
+    } else {
+        QFile::remove(path);
+    }
+    expected_.remove(name);
+    ++played_["file deleted or replaced after the choice"];
+    auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
+            expected_.insert(name, bytes);
+        }
+    };
+    switch (Pick(5)) {
+    case 0:
+        Log("    the chosen file is deleted");
+        break;
+    case 1:
+        Log("    the chosen file is replaced by another reading");
+        write(QByteArray::fromStdString(*EncodeSavedReading({"Swapped", "June", "5", "1977"})));
+        break;
+    case 2:
+        Log("    the chosen file is replaced by rubbish");
+        write(QByteArray("\x7f\x00rubbish\r\n", 11));
+        break;
+    case 3:
+        Log("    the chosen file is replaced by a pipe");
+        if (mkfifo(QFile::encodeName(path).constData(), 0600) == 0) {
+            expected_.insert(name, kPipe);
+        }
+        break;
+    default:
+        Log("    the chosen file is replaced by a folder");
+        if (QDir().mkdir(path)) {
+            expected_.insert(name, kFolder);
+        }
+        break;
+    }
+    openFinds_ = WhatOpenFinds(path);
+}
+
+// The reading Open should find at `path`, from what the folder holds now.
+std::optional<SavedReading> RandomWalkTest::WhatOpenFinds(const QString& path) const {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto found = expected_.constFind(Relative(path));
+    if (found == expected_.constEnd() || *found == kPipe || *found == kFolder) {
+        return std::nullopt;
+    }
+    return DecodeSavedReading(found->toStdString());
+}
+
+// Save or Save as PDF under whatever the file system does; afterwards the target holds the new
+// bytes, or its old ones and the failure was reported.
+void RandomWalkTest::WriteStep(QWidget* report, const char* button, const QString& target,
+                               bool pdf) {
+    const std::size_t before = program_->services.messages.size();
+    ArmFault(target);
+    QTest::mouseClick(Child<QPushButton>(report, button), Qt::LeftButton);
+    DisarmFault();
+    bool reported = false;
+    for (std::size_t i = before; i < program_->services.messages.size(); ++i) {
+        const QString& text = program_->services.messages[i].text;
+        reported = reported || text.startsWith("The reading could not be saved as") ||
+                   text.startsWith("The report could not be saved as");
+    }
+    ++played_[pdf ? "PDF tried" : "Save tried"];
+    if (reported) {
+        ++played_[pdf ? "PDF failed, reported" : "Save failed, reported"];
+        Log("    reported: " + program_->services.messages.back().text.section('\r', 1));
+        return; // the folder must be as it was
+    }
+    // Not reported, so written: the target must hold exactly the new bytes.
+    QByteArray written;
+    if (pdf) {
+        QFile file(target);
+        written = QFileInfo(target).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                               : QByteArray();
+        if (!IsPdf(written)) {
+            written = "<a complete PDF>";
+        }
+    } else {
+        const Reading& reading = program_->shell.CurrentReading();
+        written = QByteArray::fromStdString(*EncodeSavedReading(
+            {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear}));
+    }
+    expected_.insert(Relative(target), written);
+}
+
 void RandomWalkTest::ReportWindow() {
     Log("report window");
     OnNextModal([this](QWidget* report) {
         for (int i = Pick(4); i > 0; --i) {
             switch (Pick(4)) {
-            case 0:
-                program_->services.fileNames = {Chance(70) ? dir_.filePath("saved.zvn")
-                                                           : dir_.filePath("missing/saved.zvn")};
-                Log("  save");
-                QTest::mouseClick(Child<QPushButton>(report, "cmdSave"), Qt::LeftButton);
+            case 0: {
+                const QString target =
+                    Chance(85) ? world_ + "/saved.zvn" : world_ + "/missing/saved.zvn";
+                program_->services.fileNames = {target};
+                Log("  save to " + Relative(target));
+                WriteStep(report, "cmdSave", target, false);
                 break;
+            }
             case 1:
                 program_->services.hasPrinter = Chance(70);
-                program_->services.answers = {MessageAnswer::No};
-                Log("  print");
-                QTest::mouseClick(Child<QPushButton>(report, "cmdPrint"), Qt::LeftButton);
+                if (!program_->services.hasPrinter && Chance(50)) {
+                    const QString target = world_ + "/report.pdf";
+                    program_->services.answers = {MessageAnswer::Yes};
+                    program_->services.fileNames = {target};
+                    Log("  print to a PDF");
+                    WriteStep(report, "cmdPrint", target, true);
+                } else {
+                    program_->services.answers = {MessageAnswer::No};
+                    Log("  print");
+                    QTest::mouseClick(Child<QPushButton>(report, "cmdPrint"), Qt::LeftButton);
+                }
                 break;
             case 2:
                 Log("  forum link");
@@ -198,21 +405,20 @@ void RandomWalkTest::StepOnMain() {
         Find(Child<QLineEdit>(main, "txtName")->text());
         break;
     case 5: {
-        const QString files[] = {goodFile_, damagedFile_, dir_.filePath("missing.zvn"), QString(),
-                                 dir_.filePath("saved.zvn")};
+        const QString files[] = {goodFile_, damagedFile_, world_ + "/missing.zvn", QString(),
+                                 world_ + "/saved.zvn"};
         const QString file = files[Pick(5)];
         program_->services.fileNames = {file};
-        Log("open '" + file + "'");
-        // What the file should lead to, worked out from its bytes.
-        std::optional<SavedReading> saved;
-        QFile source(file);
-        if (!file.isEmpty() && source.open(QIODevice::ReadOnly)) {
-            saved = DecodeSavedReading(source.readAll().toStdString());
-        }
+        Log("open '" + (file.isEmpty() ? file : Relative(file)) + "'");
+        // What the file should lead to, worked out from what the folder holds (never by opening
+        // it here: it may be a pipe). Another program may change it after the choice.
+        openFinds_ = WhatOpenFinds(file);
+        ArmFault(file);
         QTest::mouseClick(Child<QPushButton>(main, "cmdOpen"), Qt::LeftButton);
-        if (saved) {
+        DisarmFault();
+        if (openFinds_) {
             expectedSign_ = QString::fromStdString(
-                std::string(ResolveSunSign(saved->BirthMonth, saved->BirthDay)));
+                std::string(ResolveSunSign(openFinds_->BirthMonth, openFinds_->BirthDay)));
             expectedWindow_ = "frmZelvorin";
         }
         break;
@@ -338,6 +544,25 @@ void RandomWalkTest::Check() {
     QVERIFY2(!QApplication::activeModalWidget(), qPrintable(Trail()));
     QVERIFY2(program_->services.endings == (expectedWindow_.isEmpty() ? 1 : 0),
              qPrintable(Trail()));
+    // No file the program did not mean to change has changed, no write half done, nothing
+    // left over.
+    const auto files = Snapshot(world_);
+    auto want = expected_;
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        if (*it == kPipe) {
+            *it = "<pipe>";
+        } else if (*it == kFolder) {
+            *it = "<folder>";
+        } else if (*it == "<a complete PDF>" && !IsPdf(files.value(it.key()))) {
+            *it = "<a complete PDF, but not what is there>";
+        } else if (*it == "<a complete PDF>") {
+            *it = files.value(it.key());
+        }
+    }
+    QVERIFY2(files == want,
+             qPrintable(Trail() + "the folder holds: " + QStringList(files.keys()).join(", ") +
+                        "\nexpected: " + QStringList(want.keys()).join(", ") +
+                        "\ndiffering: " + Differing(files, want)));
     if (expectedWindow_ == "frmZelvorin") {
         const QString shown = Child<QLabel>(program_->result(), "lblSunSign")->text();
         QVERIFY2(shown == expectedSign_,
@@ -370,7 +595,15 @@ void RandomWalkTest::walk() {
             return;
         }
     }
+    for (auto it = played_.begin(); it != played_.end(); ++it) {
+        qInfo("%s: %d", qPrintable(it.key()), it.value());
+    }
 }
 
-QTEST_MAIN(RandomWalkTest)
+int main(int argc, char* argv[]) {
+    gMountsPossible = EnterOwnMountNamespace(); // before any thread starts
+    QApplication app(argc, argv);
+    RandomWalkTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "random_walk_test.moc"

@@ -123,6 +123,7 @@ private slots:
     void saveThenOpenGivesTheSameReading_data();
     void saveThenOpenGivesTheSameReading();
     void cancelledSaveWritesNothing();
+    void saveRefusesAReadingThatWouldNotReadBack();
     void failedSaveIsReportedAndKeepsTheOldFile_data();
     void failedSaveIsReportedAndKeepsTheOldFile();
     void openRefusesWhatIsNotASavedReading_data();
@@ -411,6 +412,23 @@ void ReportWindowTest::cancelledSaveWritesNothing() {
     QTest::mouseClick(Child<QPushButton>(&report, "cmdSave"), Qt::LeftButton);
     QCOMPARE(program.services.dialogs.size(), 1);
     QVERIFY(program.services.messages.empty());
+}
+
+void ReportWindowTest::saveRefusesAReadingThatWouldNotReadBack() {
+    // U+0006 scrambles to CR: the file's first line would split and Open would refuse the file.
+    // The name box admits no such name; a reading that holds one anyway is not written.
+    const QString path = dir_.filePath("split.zvn");
+    const QByteArray old("an older reading");
+    WriteFile(path, old);
+    Program program([&](FakeServices& services) { services.fileNames = {path}; });
+    program.Find("Ann", "March", "5");
+    program.shell.CurrentReading().PersonName = "An\x06n";
+    ReportWindow report(program.shell);
+    QTest::mouseClick(Child<QPushButton>(&report, "cmdSave"), Qt::LeftButton);
+    QCOMPARE(program.services.MessageTexts(),
+             QStringList{"The reading could not be saved as \"split.zvn\".\rThe name holds a "
+                         "character that cannot be saved."});
+    QCOMPARE(ReadFile(path), old);
 }
 
 void ReportWindowTest::failedSaveIsReportedAndKeepsTheOldFile_data() {

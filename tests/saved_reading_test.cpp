@@ -25,6 +25,7 @@ private slots:
     void writesFourScrambledLines();
     void roundTrip_data();
     void roundTrip();
+    void refusesTextsTheFileCannotHold_data();
     void refusesTextsTheFileCannotHold();
     void splitsLinesLikeTheFileWasAlwaysRead_data();
     void splitsLinesLikeTheFileWasAlwaysRead();
@@ -81,8 +82,43 @@ void SavedReadingTest::roundTrip() {
     QVERIFY(*back == reading);
 }
 
+void SavedReadingTest::refusesTextsTheFileCannotHold_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<bool>("written");      // EncodeSavedReading gives bytes
+    QTest::addColumn<bool>("nameBoxTakes"); // isSavableName
+    QTest::newRow("Cyrillic") << "Иван"
+                              << "March" << false << false;
+    QTest::newRow("U+0006 scrambles to CR and splits the line") << "An\u0006n"
+                                                                << "March" << false << false;
+    QTest::newRow("tab reads back, but is a control character") << "An\tn"
+                                                                << "March" << true << false;
+    QTest::newRow("DEL") << "An\u007Fn"
+                         << "March" << true << false;
+    QTest::newRow("unassigned byte 0x81 (C1 control)") << "An\u0081n"
+                                                       << "March" << true << false;
+    QTest::newRow("euro sign and accents") << "€ Zoë"
+                                           << "March" << true << true;
+    QTest::newRow("empty name") << ""
+                                << "March" << false << true;
+    QTest::newRow("month outside the list") << "Ann"
+                                            << "Marhc" << false << true;
+}
+
 void SavedReadingTest::refusesTextsTheFileCannotHold() {
-    QVERIFY(!EncodeSavedReading({"Иван", "March", "5", "1990"}));
+    QFETCH(QString, name);
+    QFETCH(QString, month);
+    QFETCH(bool, written);
+    QFETCH(bool, nameBoxTakes);
+    const auto bytes = EncodeSavedReading({name.toStdString(), month.toStdString(), "5", "1990"});
+    QCOMPARE(bytes.has_value(), written);
+    if (bytes) {
+        // Whatever is written reads back as the same reading.
+        const auto back = DecodeSavedReading(*bytes);
+        QVERIFY(back);
+        QCOMPARE(QString::fromStdString(back->PersonName), name);
+    }
+    QCOMPARE(isSavableName(name.toStdString()), nameBoxTakes);
 }
 
 void SavedReadingTest::splitsLinesLikeTheFileWasAlwaysRead_data() {

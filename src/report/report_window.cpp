@@ -5,15 +5,16 @@
 #include "report/saved_reading.h"
 #include "ui/shared_controls.h"
 #include "ui/shell.h"
+#include "ui/whole_file.h"
 #include "ui/window_style.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace zelvorin {
 
@@ -91,17 +92,12 @@ void ReportWindow::cmdSave_Click() {
     const auto bytes = EncodeSavedReading(
         {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear});
 
-    // Written beside the old file and put in its place only when complete: the old file stays
-    // untouched by any failure. Unbuffered, because a buffered write that the disk cuts short
-    // (full disk, size limit) is not reported, and the cut file would be committed.
-    QSaveFile file(path);
-    const bool saved = bytes && file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                       file.write(bytes->data(), qint64(bytes->size())) == qint64(bytes->size()) &&
-                       file.commit();
-    if (!saved) {
-        const QString reason = bytes ? file.errorString()
-                                     : QStringLiteral("The name holds a character that cannot be "
-                                                      "saved.");
+    // Written whole or not at all (ui/whole_file.h); a reading that would not read back the
+    // same is not written.
+    const QString reason = bytes
+                               ? writeWholeFile(path, QByteArray::fromStdString(*bytes))
+                               : QStringLiteral("The name holds a character that cannot be saved.");
+    if (!reason.isEmpty()) {
         shell_.services().ShowMessage(
             this,
             QStringLiteral("The reading could not be saved as \"%1\".\r%2")
@@ -140,19 +136,25 @@ void ReportWindow::SaveAsPdf() {
     if (path.isEmpty()) {
         return;
     }
-    // Fails early and plainly where the file cannot be written at all.
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // The PDF writer reports no failure of its own: the PDF is made in memory, checked, and
+    // written whole or not at all like a saved reading, so an old PDF survives any failure.
+    QBuffer pdfBytes;
+    pdfBytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&pdfBytes);
+        pdf.setTitle(QStringLiteral("Zelvorin Report"));
+        rtb_->document()->print(&pdf);
+    }
+    const QByteArray& bytes = pdfBytes.data();
+    const QString reason = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF")
+                               ? writeWholeFile(path, bytes)
+                               : QStringLiteral("The PDF could not be made.");
+    if (!reason.isEmpty()) {
         shell_.services().ShowMessage(this,
                                       QStringLiteral("The report could not be saved as \"%1\".\r%2")
-                                          .arg(QFileInfo(path).fileName(), probe.errorString()),
+                                          .arg(QFileInfo(path).fileName(), reason),
                                       MessageStyle::Error);
-        return;
     }
-    probe.close();
-    QPdfWriter pdf(path);
-    pdf.setTitle(QStringLiteral("Zelvorin Report"));
-    rtb_->document()->print(&pdf);
 }
 
 } // namespace zelvorin

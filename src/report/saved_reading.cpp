@@ -17,7 +17,30 @@ std::optional<std::string> EncodeSavedReading(const SavedReading& reading) {
         bytes += ScrambleText(*encoded);
         bytes += "\r\n";
     }
+    // What Open would make of the file: a name character that scrambles to CR splits its line.
+    if (DecodeSavedReading(bytes) != reading) {
+        return std::nullopt;
+    }
     return bytes;
+}
+
+bool isSavableName(std::string_view name) {
+    const auto encoded = Utf8ToWindows1252(name);
+    if (!encoded) {
+        return false;
+    }
+    for (const char byte : *encoded) {
+        const auto code = static_cast<unsigned char>(byte);
+        // C0 controls, DEL, and the five bytes Windows-1252 leaves unassigned (read back as C1
+        // controls); the assigned bytes 0x80 to 0x9F are printable (the euro sign and others).
+        if (code < 0x20 || code == 0x7F || code == 0x81 || code == 0x8D || code == 0x8F ||
+            code == 0x90 || code == 0x9D) {
+            return false;
+        }
+    }
+    return name.empty() ||
+           EncodeSavedReading({std::string(name), std::string(kMonthNames.front()), "1", "1900"})
+               .has_value();
 }
 
 std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes) {

@@ -23,9 +23,16 @@ struct SavedReading {
 // A saved reading is a few dozen bytes; anything larger is not one, and is never read whole.
 inline constexpr std::size_t kMaxSavedReadingBytes = 64 * 1024;
 
-// The file's bytes, or nothing when a text holds a character Windows-1252 cannot store (the
-// name box admits none, so this guards against callers, not users).
+// The file's bytes, or nothing when the file would not read back as this very reading: a text
+// holds a character Windows-1252 cannot store, the name is empty or holds a character that
+// would split its line, or the date is not one of the lists' items. The name box admits no such
+// name (isSavableName), so this guards against callers, not users.
 std::optional<std::string> EncodeSavedReading(const SavedReading& reading);
+
+// True when the name box may hold `name`: every character is one Windows-1252 can store and
+// none is a control character, so a saved reading carries the name back unchanged. The empty
+// name is admitted too (the find action refuses it with its own message).
+bool isSavableName(std::string_view name);
 
 // Reads the first five lines of `bytes` the way the file has always been read: a line ends at CR
 // or at CR LF, a lone LF stays part of its line, lines past the end are empty.

@@ -5,6 +5,7 @@
 #include "report/saved_reading.h"
 #include "ui/accessible_controls.h"
 #include "ui/name_validator.h"
+#include "ui/saved_reading_file.h"
 #include "ui/shared_controls.h"
 #include "ui/shell.h"
 #include "ui/window_style.h"
@@ -236,12 +237,7 @@ void MainWindow::openSavedReading(const QString& path) {
     // The extension test has always compared the last three characters, letter case included.
     std::optional<SavedReading> saved;
     if (path.endsWith(QStringLiteral("zvn"), Qt::CaseSensitive) || path.size() < 3) {
-        // Only a plain file is read: a pipe or a device named .zvn would block or never end.
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.read(qint64(kMaxSavedReadingBytes) + 1);
-            saved = DecodeSavedReading(std::string_view(bytes.constData(), size_t(bytes.size())));
-        }
+        saved = readSavedReadingFile(path);
     }
     if (!saved) {
         shell_.services().ShowMessage(this, QStringLiteral("Please Check The File."),

@@ -1,11 +1,11 @@
 #include "ui/name_validator.h"
 
-#include "report/windows1252.h"
+#include "report/saved_reading.h"
 
 namespace zelvorin {
 
 QValidator::State NameValidator::validate(QString& input, int& /*pos*/) const {
-    return FitsWindows1252(input.toStdString()) ? Acceptable : Invalid;
+    return isSavableName(input.toStdString()) ? Acceptable : Invalid;
 }
 
 } // namespace zelvorin

@@ -4,8 +4,9 @@
 
 namespace zelvorin {
 
-// Admits only names whose every character Windows-1252 can hold, since a saved reading stores
-// the name in that code page: nothing a user types can be lost on a save.
+// Admits only names that a saved reading carries back unchanged: every character one
+// Windows-1252 can hold (the file's code page), and no control character (one of them would
+// split the file's line). Nothing a user types or pastes can be lost on a save.
 class NameValidator : public QValidator {
 public:
     using QValidator::QValidator;

@@ -1,6 +1,8 @@
 #include "ui/qt_services.h"
 
 #include "report/windows1252.h"
+#include "ui/whole_file.h"
+#include "ui/window_style.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -13,9 +15,15 @@
 #include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
+#include <cerrno>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelvorin {
 
@@ -23,30 +31,101 @@ namespace {
 
 // The per-user settings area: an INI file in the user's configuration folder, named after the
 // executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes.
+//
+// QSettings never works on that file itself: it waits without limit on the lock file beside it
+// (for ever where a folder stands in the lock's place) and on a pipe put where the file was.
+// The file is read once, without waiting; QSettings works on a private copy of its bytes, made
+// for each call in a folder of its own and removed with it, and a change is written back whole
+// (ui/whole_file.h). Whatever state the settings folder is in, the program starts at once; at
+// worst the stamp is not kept.
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
-        : settings_(QSettings::IniFormat, QSettings::UserScope, applicationName, applicationName) {}
+        : file_(settingsFolder() + '/' + applicationName + '/' + applicationName +
+                QStringLiteral(".ini")) {
+        bool missing = false;
+        bytes_ = readWholeFile(file_, kMaxSettingsBytes, &missing);
+        if (missing) {
+            bytes_ = QByteArray();
+        }
+        // A file that is there but cannot be read is neither read nor replaced.
+    }
 
     std::string Value(std::string_view section, std::string_view name) override {
-        const QString stored = settings_.value(Key(section, name)).toString();
+        Copy copy(bytes_);
+        if (!copy.settings) {
+            return {};
+        }
+        const QString stored = copy.settings->value(Key(section, name)).toString();
         return Utf8ToWindows1252(stored.toStdString()).value_or(std::string());
     }
 
     void SetValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
-        settings_.setValue(Key(section, name), QString::fromStdString(Windows1252ToUtf8(value)));
-        settings_.sync();
+        Copy copy(bytes_);
+        if (!copy.settings) {
+            return;
+        }
+        copy.settings->setValue(Key(section, name), ToQString(Windows1252ToUtf8(value)));
+        copy.settings->sync();
+        if (copy.settings->status() != QSettings::NoError) {
+            return;
+        }
+        const auto bytes = readWholeFile(copy.settings->fileName(), kMaxSettingsBytes);
+        if (bytes && QDir().mkpath(QFileInfo(file_).path()) &&
+            writeWholeFile(file_, *bytes).isEmpty()) {
+            bytes_ = bytes;
+        }
     }
 
 private:
-    static QString Key(std::string_view section, std::string_view name) {
-        return QString::fromStdString(Windows1252ToUtf8(section)) + '/' +
-               QString::fromStdString(Windows1252ToUtf8(name));
+    static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
+    // QSettings on a copy of `bytes` in a temporary folder of its own, gone with the copy; no
+    // settings when there are no bytes (a file that could not be read) or no folder.
+    struct Copy {
+        explicit Copy(const std::optional<QByteArray>& bytes) {
+            if (!bytes || !folder.isValid()) {
+                return;
+            }
+            const QString path = folder.filePath(QStringLiteral("settings.ini"));
+            if (bytes->isEmpty() || writeWholeFile(path, *bytes).isEmpty()) {
+                settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+            }
+        }
+        QTemporaryDir folder;
+        std::unique_ptr<QSettings> settings; // goes before its folder
+    };
+
+    static QString settingsFolder() {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
     }
 
-    QSettings settings_;
+    static QString Key(std::string_view section, std::string_view name) {
+        return ToQString(Windows1252ToUtf8(section)) + '/' + ToQString(Windows1252ToUtf8(name));
+    }
+
+    QString file_;
+    std::optional<QByteArray> bytes_; // the file's bytes; nothing when it could not be read
 };
+
+// Opens what the running-copy lock is taken on: the lock file in `folder`, made if need be; a
+// folder or a read-only file standing in its place; or, where nothing can be made or opened
+// there (a link, a folder that admits no new file), the folder itself. -1 when none can be.
+int openLockTarget(const QString& folder, const QString& name) {
+    const QByteArray lock = QFile::encodeName(folder + '/' + name);
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(lock.constData(), O_RDWR | O_CREAT | flags, 0600);
+    if (fd < 0) {
+        fd = ::open(lock.constData(), O_RDONLY | flags);
+    }
+    if (fd < 0) {
+        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd;
+}
 
 QString ApplicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -55,7 +134,11 @@ QString ApplicationName() {
 } // namespace
 
 QtServices::QtServices() = default;
-QtServices::~QtServices() = default;
+QtServices::~QtServices() {
+    if (runningCopyLock_ >= 0) {
+        ::close(runningCopyLock_); // the claim ends with this copy
+    }
+}
 
 MessageAnswer QtServices::ShowMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
@@ -92,32 +175,36 @@ void QtServices::OpenAddress(const QString& address) {
 }
 
 bool QtServices::IsAnotherCopyRunning() {
-    // One lock per user in the runtime folder. The lock names the process that holds it, so a
-    // lock left behind by a crashed copy is taken over; of two copies started at once only one
-    // can win. A folder where no lock can be made at all does not stop the program.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath();
+    if (runningCopyLock_ >= 0) {
+        return false; // this copy holds the claim already
     }
-    runningCopyLock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/zelvorin.lock"));
-    runningCopyLock_->setStaleLockTime(0);
-    if (runningCopyLock_->tryLock(0)) {
-        return false;
+    // One lock per user in the runtime folder: an advisory lock on an open file, which the
+    // kernel drops when the process ends, however it ends. Whatever a copy left in the file
+    // (nothing, if it was killed while making it) claims nothing: the lock is taken at once, and
+    // of two copies started together exactly one gets it.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    int fd = runtime.isEmpty() ? -1 : openLockTarget(runtime, QStringLiteral("zelvorin.lock"));
+    if (fd < 0) {
+        // No runtime folder to lock in: the temporary folder, with one lock per user there.
+        fd = openLockTarget(QDir::tempPath(), QStringLiteral("zelvorin-%1.lock").arg(::geteuid()));
     }
-    if (runningCopyLock_->error() != QLockFile::LockFailedError) {
-        return false;
+    if (fd < 0) {
+        return false; // no lock is possible at all; that does not stop the program
     }
-    // Held by a running copy, unless what holds the place is no lock at all (a folder, say).
-    // A copy that has just won may not have written its lock yet: look again a few times.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (runningCopyLock_->getLockInfo(&pid, &host, &application)) {
-            return true;
-        }
-        if (runningCopyLock_->tryLock(50)) {
-            return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    }
+    runningCopyLock_ = fd;
+    // Repair what the file says: it names the copy that holds it (for people; the lock itself
+    // is what counts).
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        opened.st_uid == ::geteuid() && ::ftruncate(fd, 0) == 0) {
+        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+        if (::pwrite(fd, pid.constData(), size_t(pid.size()), 0) < 0) {
+            // the lock holds all the same
         }
     }
     return false;

@@ -2,7 +2,6 @@
 
 #include "ui/services.h"
 
-#include <QLockFile>
 #include <memory>
 #include <random>
 
@@ -30,7 +29,7 @@ public:
     void EndProgram() override;
 
 private:
-    std::unique_ptr<QLockFile> runningCopyLock_;
+    int runningCopyLock_ = -1; // the file this copy holds locked while it runs, or -1
     std::unique_ptr<SettingsArea> settings_;
     std::mt19937 random_;
 };

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <cmath>
+#include <csignal>
 
 namespace zelvorin {
 
@@ -54,6 +55,9 @@ FarewellWindow* Shell::farewellWindow() const {
 }
 
 bool Shell::StartProgram(const QString& savedReadingPath) {
+    // Under a file-size limit (ulimit -f) a write past it would end the program with SIGXFSZ;
+    // ignored, the write fails with EFBIG and is reported like any other failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (services_.IsAnotherCopyRunning()) {
         services_.ShowMessage(nullptr, QStringLiteral("Application is already running"),
                               MessageStyle::Information);
