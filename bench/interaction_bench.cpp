@@ -1,11 +1,11 @@
 // Times what a user waits for inside the running program: the find action until the result
 // window is shown and painted, opening the report window until it is painted, and saving and
 // opening a reading. Prints the median and spread of repeated runs in milliseconds.
-#include "../tests/fake_services.h"
-#include "report/report_window.h"
-#include "ui/main_window.h"
-#include "ui/result_window.h"
+#include "fake_services.h"
 #include "ui/shell.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/report_window.h"
+#include "ui/windows/result_window.h"
 
 #include <QApplication>
 #include <QComboBox>

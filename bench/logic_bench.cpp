@@ -1,9 +1,9 @@
 // The pure logic under Google Benchmark: resolution, composition, scrambler, file codec.
-#include "core/sign_catalogue.h"
-#include "core/sun_sign.h"
-#include "report/report_composer.h"
-#include "report/saved_reading.h"
-#include "report/scrambler.h"
+#include "logic/report/report_composer.h"
+#include "logic/signs/sign_catalogue.h"
+#include "logic/signs/sun_sign.h"
+#include "logic/storage/saved_reading.h"
+#include "logic/storage/scrambler.h"
 
 #include <benchmark/benchmark.h>
 

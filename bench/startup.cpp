@@ -1,9 +1,9 @@
 // The program's real start-up (running-copy test, reminder with its settings, catalogue,
 // pictures, fonts, main window), ending once the main window has painted.
 #include "quit_when_painted.h"
-#include "ui/main_window.h"
 #include "ui/qt_services.h"
 #include "ui/shell.h"
+#include "ui/windows/main_window.h"
 
 #include <QApplication>
 

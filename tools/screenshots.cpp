@@ -1,14 +1,14 @@
 // Renders every window to PNG files, for looking at the layout without a desktop:
 //   zelvorin_screenshots OUTPUT_FOLDER
 // Runs the real windows with recorded services; nothing is opened, printed or saved.
-#include "../tests/fake_services.h"
-#include "report/report_text_box.h"
-#include "report/report_window.h"
-#include "ui/about_window.h"
-#include "ui/farewell_window.h"
-#include "ui/main_window.h"
-#include "ui/result_window.h"
+#include "fake_services.h"
 #include "ui/shell.h"
+#include "ui/widgets/report_text_box.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/farewell_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/report_window.h"
+#include "ui/windows/result_window.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "ui/qt_services.h"
 
-#include "report/windows1252.h"
-#include "ui/whole_file.h"
-#include "ui/window_style.h"
+#include "logic/storage/windows1252.h"
+#include "ui/files/whole_file.h"
+#include "ui/style/window_style.h"
 
 #include <QCoreApplication>
 #include <QDate>

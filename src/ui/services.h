@@ -4,7 +4,7 @@
 // native dialog, a browser or a printer.
 #pragma once
 
-#include "web/settings_store.h"
+#include "logic/storage/settings_store.h"
 
 #include <QString>
 #include <chrono>

@@ -1,23 +1,53 @@
 #include "ui/shell.h"
 
-#include "core/sign_catalogue.h"
-#include "report/report_window.h"
-#include "ui/about_window.h"
-#include "ui/farewell_window.h"
-#include "ui/main_window.h"
-#include "ui/result_window.h"
-#include "ui/window_style.h"
-#include "web/update_reminder.h"
-#include "web/web_pages.h"
+#include "logic/signs/sign_catalogue.h"
+#include "logic/site/update_reminder.h"
+#include "logic/site/web_pages.h"
+#include "ui/style/window_style.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/farewell_window.h"
+#include "ui/windows/main_window.h"
+#include "ui/windows/report_window.h"
+#include "ui/windows/result_window.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 #include <csignal>
+#include <functional>
 
 namespace zelvorin {
 
 namespace {
+
+// Watches a window for its first paint; a child of the window, so it goes with it.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget& window, std::function<void()> action)
+        : QObject(&window), action_(std::move(action)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+void runAfterFirstPaint(QWidget& window, std::function<void()> action) {
+    new FirstPaintWatch(window, std::move(action));
+}
 
 // Working windows open centred on the screen.
 void ShowCentred(QWidget& window) {

@@ -10,7 +10,7 @@
 // everything they ask of the outside world goes through Services.
 #pragma once
 
-#include "core/reading.h"
+#include "logic/signs/reading.h"
 #include "ui/services.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Any bytes as a saved-reading file: reading never crashes, and whatever it accepts is written
 // back to a file that reads the same. The Windows-1252 codec round-trips every byte string.
-#include "report/saved_reading.h"
-#include "report/windows1252.h"
+#include "logic/storage/saved_reading.h"
+#include "logic/storage/windows1252.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Any text as the update reminder's stamp: parsing never crashes, a stamp it accepts is written
 // back exactly as read, and the decision is always one of the three.
-#include "report/scrambler.h"
-#include "web/update_reminder.h"
+#include "logic/site/update_reminder.h"
+#include "logic/storage/scrambler.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,0 +1,61 @@
+#include "logic/site/update_reminder.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace zelvorin {
+
+namespace {
+
+bool ReadNumber(std::string_view text, int& value) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return false;
+        }
+    }
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc{};
+}
+
+} // namespace
+
+std::string FormatStamp(std::chrono::year_month_day date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::optional<std::chrono::year_month_day> ParseStamp(std::string_view stamp) {
+    if (stamp.size() != 10 || stamp[4] != '-' || stamp[7] != '-') {
+        return std::nullopt;
+    }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!ReadNumber(stamp.substr(0, 4), year) || !ReadNumber(stamp.substr(5, 2), month) ||
+        !ReadNumber(stamp.substr(8, 2), day)) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{year},
+                                           std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+ReminderAction DecideReminder(std::string_view stamp, std::chrono::year_month_day today) {
+    const auto last = ParseStamp(stamp);
+    if (!last) {
+        return ReminderAction::StampToday;
+    }
+    const auto days = (std::chrono::sys_days{*last} - std::chrono::sys_days{today}).count();
+    return days < -kReminderDays || days > kReminderDays ? ReminderAction::AskThenStamp
+                                                         : ReminderAction::Nothing;
+}
+
+} // namespace zelvorin

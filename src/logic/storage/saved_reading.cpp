@@ -1,0 +1,86 @@
+#include "logic/storage/saved_reading.h"
+
+#include "logic/signs/date_lists.h"
+#include "logic/storage/scrambler.h"
+#include "logic/storage/windows1252.h"
+
+namespace zelvorin {
+
+std::optional<std::string> EncodeSavedReading(const SavedReading& reading) {
+    std::string bytes;
+    for (const std::string* text :
+         {&reading.PersonName, &reading.BirthMonth, &reading.BirthDay, &reading.BirthYear}) {
+        const auto encoded = Utf8ToWindows1252(*text);
+        if (!encoded) {
+            return std::nullopt;
+        }
+        bytes += ScrambleText(*encoded);
+        bytes += "\r\n";
+    }
+    // What Open would make of the file: a name character that scrambles to CR splits its line.
+    if (DecodeSavedReading(bytes) != reading) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool isSavableName(std::string_view name) {
+    const auto encoded = Utf8ToWindows1252(name);
+    if (!encoded) {
+        return false;
+    }
+    for (const char byte : *encoded) {
+        const auto code = static_cast<unsigned char>(byte);
+        // C0 controls, DEL, and the five bytes Windows-1252 leaves unassigned (read back as C1
+        // controls); the assigned bytes 0x80 to 0x9F are printable (the euro sign and others).
+        if (code < 0x20 || code == 0x7F || code == 0x81 || code == 0x8D || code == 0x8F ||
+            code == 0x90 || code == 0x9D) {
+            return false;
+        }
+    }
+    return name.empty() ||
+           EncodeSavedReading({std::string(name), std::string(kMonthNames.front()), "1", "1900"})
+               .has_value();
+}
+
+std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes) {
+    std::array<std::string, 5> lines;
+    std::size_t pos = 0;
+    for (std::string& line : lines) {
+        if (pos >= bytes.size()) {
+            break;
+        }
+        const std::size_t end = bytes.find('\r', pos);
+        if (end == std::string_view::npos) {
+            line = bytes.substr(pos);
+            pos = bytes.size();
+            break;
+        }
+        line = bytes.substr(pos, end - pos);
+        pos = end + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n') {
+            ++pos;
+        }
+    }
+    return lines;
+}
+
+std::optional<SavedReading> DecodeSavedReading(std::string_view bytes) {
+    if (bytes.size() > kMaxSavedReadingBytes) {
+        return std::nullopt;
+    }
+    const auto lines = SplitSavedReadingLines(bytes);
+    SavedReading reading{
+        .PersonName = Windows1252ToUtf8(UnscrambleText(lines[0])),
+        .BirthMonth = Windows1252ToUtf8(UnscrambleText(lines[1])),
+        .BirthDay = Windows1252ToUtf8(UnscrambleText(lines[2])),
+        .BirthYear = Windows1252ToUtf8(UnscrambleText(lines[3])),
+    };
+    if (reading.PersonName.empty() || !IsMonthItem(reading.BirthMonth) ||
+        !IsDayItem(reading.BirthDay) || !IsYearItem(reading.BirthYear)) {
+        return std::nullopt;
+    }
+    return reading;
+}
+
+} // namespace zelvorin

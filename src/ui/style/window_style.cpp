@@ -1,0 +1,140 @@
+#include "ui/style/window_style.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QIcon>
+#include <QMenu>
+#include <QPalette>
+
+namespace zelvorin {
+
+const QString& verdanaFace() {
+    static const QString face = [] {
+        QFont verdana(QStringLiteral("Verdana"));
+        verdana.setStyleHint(QFont::SansSerif);
+        return QFontInfo(verdana).family();
+    }();
+    return face;
+}
+
+void useVerdanaFaceByDefault() {
+    QFont font = QApplication::font();
+    font.setFamilies({verdanaFace()});
+    QApplication::setFont(font);
+}
+
+QFont Verdana(double points, FontStyle style) {
+    QFont font(verdanaFace());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(style == FontStyle::Bold || style == FontStyle::BoldUnderline);
+    font.setUnderline(style == FontStyle::Underline || style == FontStyle::BoldUnderline);
+    return font;
+}
+
+QFont SansSerif(double points) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+QString ToQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString CaptionText(std::string_view utf8) {
+    return CaptionText(ToQString(utf8));
+}
+
+QString CaptionText(const QString& text) {
+    QString shown = text;
+    return shown.replace(QStringLiteral("&&"), QStringLiteral("&"))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QIcon ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon bitmaps;
+        for (const int size : {16, 24, 32, 48, 64}) {
+            bitmaps.addFile(QStringLiteral(":/icon/zelvorin-%1.png").arg(size), QSize(size, size));
+        }
+        return bitmaps;
+    }();
+    return icon;
+}
+
+QIcon programPicture() {
+    static const QIcon picture(QStringLiteral(":/zelvorin.svg"));
+    return picture;
+}
+
+QPalette FixedPalette(const QColor& background) {
+    const QColor face(240, 240, 240);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    QPalette palette(black, face, white, QColor(160, 160, 160), QColor(160, 160, 160), black, white,
+                     white, background);
+    palette.setColor(QPalette::ButtonText, black);
+    palette.setColor(QPalette::Midlight, QColor(227, 227, 227));
+    palette.setColor(QPalette::Shadow, QColor(105, 105, 105));
+    palette.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+    palette.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    palette.setColor(QPalette::HighlightedText, white);
+    palette.setColor(QPalette::Link, colors::LinkBlue);
+    palette.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    palette.setColor(QPalette::ToolTipText, black);
+    palette.setColor(QPalette::PlaceholderText, QColor(109, 109, 109));
+    const QColor greyed(109, 109, 109);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, greyed);
+    }
+    return palette;
+}
+
+void PrepareWindow(QWidget& window, const QColor& background) {
+    window.setWindowTitle(kWindowCaption);
+    window.setWindowIcon(ProgramIcon());
+    window.setFont(Verdana(8.25));
+    window.setPalette(FixedPalette(background));
+    window.setAutoFillBackground(true);
+}
+
+void PrepareMenus(QWidget& window) {
+    const QPalette palette = FixedPalette(FixedPalette(Qt::white).color(QPalette::Button));
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        menu->setPalette(palette);
+    }
+}
+
+QLabel* SetUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
+                   const QFont& font, const QColor& color) {
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setGeometry(box);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
+                 const QFont& font, const QColor& color) {
+    return SetUpLabel(new QLabel(parent), objectName, text, box, font, color);
+}
+
+void CondenseToFit(QLabel* label) {
+    QFont font = label->font();
+    for (const int stretch : {QFont::SemiCondensed, QFont::Condensed}) {
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) {
+            break;
+        }
+        font.setStretch(stretch);
+        label->setFont(font);
+    }
+}
+
+} // namespace zelvorin

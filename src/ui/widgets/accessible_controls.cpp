@@ -1,0 +1,105 @@
+#include "ui/widgets/accessible_controls.h"
+
+#include "ui/style/window_style.h"
+#include "ui/widgets/link_label.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+
+namespace zelvorin {
+
+namespace {
+
+// A link label: a link named by its text, with the one action of pressing it.
+class LinkLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LinkLabelAccessible(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return label()->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        state.focusable = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            emit label()->clicked();
+        }
+    }
+
+private:
+    LinkLabel* label() const { return static_cast<LinkLabel*>(widget()); }
+};
+
+// A list announced by its name, its current item as the value, and its items as its one child.
+class NamedListAccessible final : public QAccessibleWidget {
+public:
+    explicit NamedListAccessible(NamedList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return list()->currentText();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    int childCount() const override { return list()->view() ? 1 : 0; }
+
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && list()->view() ? QAccessible::queryAccessibleInterface(list()->view())
+                                            : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            list()->showPopup();
+        }
+    }
+
+private:
+    NamedList* list() const { return static_cast<NamedList*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleControl(const QString& className, QObject* object) {
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
+        return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
+    }
+    if (className == QLatin1String(NamedList::staticMetaObject.className())) {
+        return new NamedListAccessible(static_cast<NamedList*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleControls() {
+    static const bool installed = [] {
+        QAccessible::installFactory(AccessibleControl);
+        return true;
+    }();
+    (void)installed;
+}
+
+NamedList::NamedList(QWidget* parent) : QComboBox(parent) {
+    InstallAccessibleControls();
+}
+
+} // namespace zelvorin

@@ -1,0 +1,38 @@
+// The report box, "RTB": a read-only rich-text view that the composer writes into, whose web
+// addresses show as links and open on a press of the left mouse button.
+#pragma once
+
+#include <QTextBrowser>
+#include <functional>
+
+namespace zelvorin {
+
+class ReportTextBox : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    using LinkOpener = std::function<void(const QString& address)>;
+
+    explicit ReportTextBox(QWidget* parent = nullptr);
+
+    // While links are on, web addresses in the text are shown as links, and a left-button
+    // press on one hands its address to `opener`, once. Only http and https addresses become
+    // links: any other scheme a name might hold stays plain text.
+    void EnableReportLinks(LinkOpener opener);
+    void DisableReportLinks();
+    bool LinksEnabled() const { return static_cast<bool>(opener_); }
+
+    // Marks the web addresses of the present text as links (while links are on).
+    void DetectWebAddresses();
+
+    // The addresses currently shown as links, in the order of the text.
+    QStringList LinkAddresses() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    LinkOpener opener_;
+};
+
+} // namespace zelvorin

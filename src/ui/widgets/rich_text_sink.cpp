@@ -1,0 +1,36 @@
+#include "ui/widgets/rich_text_sink.h"
+
+#include "ui/style/window_style.h"
+
+namespace zelvorin {
+
+namespace {
+
+QColor PaletteColor(int index) {
+    // The 16-colour palette's first entries; the report uses black and teal.
+    static const QColor palette[] = {{0, 0, 0},   {128, 0, 0},   {0, 128, 0},   {0, 128, 128},
+                                     {0, 0, 128}, {128, 0, 128}, {128, 128, 0}, {192, 192, 192}};
+    return index >= 0 && index < int(std::size(palette)) ? palette[index] : QColor(Qt::black);
+}
+
+} // namespace
+
+RichTextSink::RichTextSink(QTextCursor cursor) : cursor_(std::move(cursor)) {
+    format_ = cursor_.charFormat();
+}
+
+void RichTextSink::SetEmphasis(bool on) {
+    format_.setFontWeight(on ? QFont::Bold : QFont::Normal);
+}
+
+void RichTextSink::SetColor(int paletteIndex) {
+    format_.setForeground(PaletteColor(paletteIndex));
+}
+
+void RichTextSink::InsertText(std::string_view utf8) {
+    QString text = ToQString(utf8);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    cursor_.insertText(text, format_);
+}
+
+} // namespace zelvorin

@@ -1,0 +1,59 @@
+// The main window, "frmMain": a name, a birth date from three lists, the find button and the
+// Open button for a saved reading.
+#pragma once
+
+#include "ui/widgets/link_label.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace zelvorin {
+
+class LinkLabel;
+class Shell;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Shell& shell);
+
+    // The find action: refuses an empty name, stores the name and the date in the Reading,
+    // resolves the sign, shows its profile in the result window and closes this window.
+    void cmdProceed_Click();
+    // Asks for a saved reading and opens it.
+    void cmdOpen_Click();
+    // Opens the saved reading at `path` (chosen in the Open dialog, or named on the command line):
+    // a path that does not end in "zvn" or a file that is not a saved reading gives "Please Check
+    // The File."; otherwise its texts go into the name box and the lists and the find action runs.
+    void openSavedReading(const QString& path);
+
+    void BringCoBrandToFront();
+    void BringFullBrandToFront();
+
+protected:
+    void closeEvent(QCloseEvent* event) override; // Form_Unload
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void BuildMenus();
+
+    Shell& shell_;
+    QLineEdit* txtName_ = nullptr;
+    QComboBox* cboMonth_ = nullptr;
+    QComboBox* cboDate_ = nullptr;
+    QComboBox* cboYear_ = nullptr;
+    QPushButton* cmdProceed_ = nullptr;
+    QPushButton* cmdOpen_ = nullptr;
+    QMenu* mnuFile_ = nullptr;
+    LinkLabel* lblFullBrand_ = nullptr;
+    LinkLabel* lblCobrand_ = nullptr;
+    bool findInProgress_ = false;
+};
+
+} // namespace zelvorin

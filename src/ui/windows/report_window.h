@@ -1,0 +1,36 @@
+// The report window, "frmSave": the current reading as a formatted report that can be printed,
+// and saved as a saved-reading file. Always shown modally over the result window.
+#pragma once
+
+#include "ui/style/window_style.h"
+#include "ui/widgets/modal_window.h"
+
+namespace zelvorin {
+
+class ReportTextBox;
+class Shell;
+
+class ReportWindow : public ModalWindow {
+    Q_OBJECT
+
+public:
+    explicit ReportWindow(Shell& shell);
+
+    // Writes the reading's name and birth date as a saved-reading file, whole or not at all.
+    void cmdSave_Click();
+    // Prints the whole report to the default printer; with no printer, offers a PDF file.
+    void cmdPrint_Click();
+
+    ReportTextBox* reportBox() const { return rtb_; }
+
+    void done(int result) override; // Form_Unload
+
+private:
+    void Form_Load();
+    void SaveAsPdf();
+
+    Shell& shell_;
+    ReportTextBox* rtb_ = nullptr;
+};
+
+} // namespace zelvorin

@@ -1,0 +1,112 @@
+// Services for the window tests: records every message, address, print and ending, answers from
+// queues the test fills, and keeps settings in memory. Nothing here opens a real dialog.
+#pragma once
+
+#include "memory_settings_area.h"
+#include "ui/services.h"
+
+#include <QStringList>
+#include <QTextDocument>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace zelvorin::testing {
+
+struct ShownMessage {
+    QString text;
+    MessageStyle style;
+    QString owner; // the object name of the window that owns the box, or empty for none
+};
+
+class FakeServices final : public Services {
+public:
+    MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) override {
+        messages.push_back({text, style, owner ? owner->window()->objectName() : QString()});
+        if (onMessage) {
+            onMessage(text);
+        }
+        if (answers.empty()) {
+            return style == MessageStyle::YesNoQuestion ? MessageAnswer::No : MessageAnswer::Ok;
+        }
+        const MessageAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void OpenAddress(const QString& address) override { openedAddresses << address; }
+    bool IsAnotherCopyRunning() override { return anotherCopyRunning; }
+    SettingsArea& Settings() override { return settings; }
+    std::chrono::year_month_day Today() override { return today; }
+    void SeedRandom() override { ++seeds; }
+    float Random() override {
+        if (draws.empty()) {
+            return 0.5f;
+        }
+        const float r = draws.front();
+        draws.pop_front();
+        return r;
+    }
+    QString OpenFileName(const QString& title, const QString& filter,
+                         const QString& defaultSuffix) override {
+        dialogs << title + " | " + filter + " | " + defaultSuffix;
+        return TakeFileName();
+    }
+    QString SaveFileName(const QString& title, const QString& filter,
+                         const QString& defaultSuffix) override {
+        dialogs << title + " | " + filter + " | " + defaultSuffix;
+        return TakeFileName();
+    }
+    bool HasDefaultPrinter() override { return hasPrinter; }
+    bool PrintToDefaultPrinter(const QTextDocument& document) override {
+        printed << document.toPlainText();
+        return printSucceeds;
+    }
+    void EndProgram() override { ++endings; }
+
+    QStringList MessageTexts() const {
+        QStringList texts;
+        for (const ShownMessage& message : messages) {
+            texts << message.text;
+        }
+        return texts;
+    }
+
+    // What the fake answers.
+    std::deque<MessageAnswer> answers;
+    std::deque<float> draws;
+    std::deque<QString> fileNames; // the next file dialogs' choices; empty is a cancel
+    bool anotherCopyRunning = false;
+    bool hasPrinter = true;
+    bool printSucceeds = true;
+    std::chrono::year_month_day today{std::chrono::year{2026}, std::chrono::December,
+                                      std::chrono::day{12}};
+    std::function<void(const QString&)> onMessage; // runs while the message is "open"
+    // Runs when a file dialog has returned a name, before the program reads or writes the file:
+    // the moment another program may delete or replace it.
+    std::function<void(const QString&)> onFileChosen;
+
+    // What the program did.
+    std::vector<ShownMessage> messages;
+    QStringList openedAddresses;
+    QStringList dialogs;
+    QStringList printed;
+    MemorySettingsArea settings;
+    int seeds = 0;
+    int endings = 0;
+
+private:
+    QString TakeFileName() {
+        if (fileNames.empty()) {
+            return {};
+        }
+        QString name = fileNames.front();
+        fileNames.pop_front();
+        if (onFileChosen && !name.isEmpty()) {
+            onFileChosen(name);
+        }
+        return name;
+    }
+};
+
+} // namespace zelvorin::testing

@@ -1,0 +1,30 @@
+// Settings kept in memory for the tests: what a settings area holds, with the number of writes.
+#pragma once
+
+#include "logic/storage/settings_store.h"
+
+#include <map>
+#include <string>
+
+namespace zelvorin::testing {
+
+class MemorySettingsArea final : public SettingsArea {
+public:
+    std::string Value(std::string_view section, std::string_view name) override {
+        const auto it = values.find(Key(section, name));
+        return it == values.end() ? std::string() : it->second;
+    }
+    void SetValue(std::string_view section, std::string_view name,
+                  std::string_view value) override {
+        values[Key(section, name)] = std::string(value);
+        ++writes;
+    }
+    static std::string Key(std::string_view section, std::string_view name) {
+        return std::string(section) + '/' + std::string(name);
+    }
+
+    std::map<std::string, std::string> values;
+    int writes = 0;
+};
+
+} // namespace zelvorin::testing

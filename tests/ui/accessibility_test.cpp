@@ -1,0 +1,562 @@
+#include "ui/style/window_style.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/farewell_window.h"
+#include "ui/windows/report_window.h"
+#include "window_test_support.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <cmath>
+
+using namespace zelvorin;
+using namespace zelvorin::testing;
+
+namespace {
+
+// The controls the keyboard reaches, with what a screen reader calls them.
+QStringList UnnamedControls(QWidget* window) {
+    QStringList unnamed;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(window)) {
+            continue;
+        }
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            unnamed << widget->objectName() + " (" + widget->metaObject()->className() + ")";
+        }
+    }
+    return unnamed;
+}
+
+QString AccessibleText(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QString();
+}
+
+// Opens the window a test row names ("main", "result", "travel" for the result window's second
+// tab, "report", "about", "farewell") in `program`, active and with its first focus.
+QWidget* OpenWindow(Program& program, const QString& which) {
+    QWidget* window = nullptr;
+    if (which == "main") {
+        window = program.main();
+    } else if (which == "result" || which == "travel") {
+        program.Find("Ann", "May", "5");
+        window = program.result();
+        if (which == "travel") {
+            QTabBar* tabs = Child<QTabBar>(window, "Tabs");
+            tabs->setFocus();
+            QTest::keyClick(tabs, Qt::Key_Right);
+        }
+    } else if (which == "report") {
+        window = new ReportWindow(program.shell);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    } else if (which == "about") {
+        window = new AboutWindow(program.shell);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    } else if (which == "farewell") {
+        if (program.main()) {
+            program.main()->close();
+        } else if (program.result()) {
+            program.result()->close();
+        }
+        window = program.shell.farewellWindow();
+    }
+    if (window) {
+        window->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window)); }();
+    }
+    return window;
+}
+
+// Checks what a pressed button or access key did: "refused" (one message), "dialog" (a file
+// dialog asked), "main shown", "farewell", "report" (the report window opened), "ended",
+// "printed", "closed" (the window that was pressed in closed), "help menu" (a menu dropped
+// down), "page" (one page opened).
+void CheckOutcome(Program& program, const QString& outcome, const QPointer<QWidget>& opened,
+                  const bool& reportOpened) {
+    const FakeServices& services = program.services;
+    if (outcome == "refused") {
+        QTRY_COMPARE(services.messages.size(), std::size_t{1});
+    } else if (outcome == "dialog") {
+        QTRY_COMPARE(services.dialogs.size(), 1);
+    } else if (outcome == "main shown") {
+        QTRY_VERIFY(program.main() && program.main()->isVisible());
+    } else if (outcome == "farewell") {
+        QTRY_VERIFY(program.shell.farewellWindow());
+    } else if (outcome == "report") {
+        QTRY_VERIFY(reportOpened);
+    } else if (outcome == "ended") {
+        QTRY_COMPARE(services.endings, 1);
+    } else if (outcome == "printed") {
+        QTRY_COMPARE(services.printed.size(), 1);
+    } else if (outcome == "closed") {
+        QTRY_VERIFY(!opened);
+    } else if (outcome == "help menu") {
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+    } else if (outcome == "page") {
+        QTRY_COMPARE(services.openedAddresses.size(), 1);
+    } else {
+        QFAIL(qPrintable("no such outcome: " + outcome));
+    }
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void everyControlHasAName();
+    void traitAndReportBoxesAreReadable();
+    void keyboardAloneWalksEveryPath();
+    void tabWalksWhatIsShown_data();
+    void tabWalksWhatIsShown();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void accessKeysDoWhatTheyName_data();
+    void accessKeysDoWhatTheyName();
+    void escapeLeavesModalWindowsOpen();
+    void linkLabelsAreLinks();
+    void coveredControlsAreNotAnnounced();
+    void listsAndPicturesSayWhatTheyAre();
+    void textStaysReadableUnderADarkTheme();
+};
+
+void AccessibilityTest::cleanup() {
+    CloseAllWindows();
+}
+
+void AccessibilityTest::everyControlHasAName() {
+    Program program;
+    QCOMPARE(UnnamedControls(program.main()), QStringList{});
+    program.Find("Ann", "May", "5");
+    QCOMPARE(UnnamedControls(program.result()), QStringList{});
+    {
+        ReportWindow report(program.shell);
+        QCOMPARE(UnnamedControls(&report), QStringList{});
+        AboutWindow about(program.shell);
+        QCOMPARE(UnnamedControls(&about), QStringList{});
+    }
+    program.result()->close();
+    QCOMPARE(UnnamedControls(program.shell.farewellWindow()), QStringList{});
+
+    QAccessibleInterface* name =
+        QAccessible::queryAccessibleInterface(Child(program.shell.farewellWindow(), "txtEmail"));
+    QCOMPARE(name->text(QAccessible::Name), QString("Your Email Address"));
+}
+
+void AccessibilityTest::traitAndReportBoxesAreReadable() {
+    Program program;
+    program.Find("Ann", "May", "5");
+    for (const char* box : {"txtPositiveTraits", "txtNegativeTraits"}) {
+        QPlainTextEdit* traits = Child<QPlainTextEdit>(program.result(), box);
+        QCOMPARE(AccessibleText(traits), traits->toPlainText());
+    }
+    ReportWindow report(program.shell);
+    report.show();
+    QVERIFY(AccessibleText(Child(&report, "RTB")).startsWith("Name: Ann"));
+}
+
+// Find, both tabs, Print, Save, Back and Exit with keys alone.
+void AccessibilityTest::keyboardAloneWalksEveryPath() {
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("ann.zvn");
+    Program program([&](FakeServices& services) { services.fileNames = {saved}; });
+    QVERIFY(QTest::qWaitForWindowActive(program.main()));
+
+    QTest::keyClicks(QApplication::focusWidget(), "Ann");
+    Key(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "May"); // the month list
+    Key(Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(program.result());
+    ResultWindow* result = program.result();
+    QVERIFY(QTest::qWaitForWindowActive(result));
+    QCOMPARE(Child<QLabel>(result, "lblSunSign")->text(), QString("Taurus"));
+
+    // From the first trait box to the tabs, and over to the travel page and back.
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("txtPositiveTraits"));
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Tabs"));
+    Key(Qt::Key_Right);
+    QCOMPARE(Child<QTabBar>(result, "Tabs")->currentIndex(), 1);
+    Key(Qt::Key_Left);
+    QCOMPARE(Child<QTabBar>(result, "Tabs")->currentIndex(), 0);
+
+    // Print opens the report; Alt+S saves it, Escape closes it.
+    bool reported = false;
+    OnNextModal([&](QWidget* report) {
+        reported = report->objectName() == "frmSave";
+        QVERIFY(QTest::qWaitForWindowActive(report));
+        Key(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(QFile::exists(saved)); // an access key clicks its button a moment later
+        Key(Qt::Key_Escape);
+    });
+    Key(Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(reported);
+    QVERIFY(QFile::exists(saved));
+
+    QVERIFY(QTest::qWaitForWindowActive(result)); // the focus is back in the result window
+    QCOMPARE(result->focusWidget()->objectName(), QString("Tabs"));
+    Key(Qt::Key_B, Qt::AltModifier);
+    QTRY_VERIFY(program.main());
+    QVERIFY(QTest::qWaitForWindowActive(program.main()));
+    Key(Qt::Key_F10); // the File menu; its one item is Exit
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X); // E&xit
+    QTRY_VERIFY(program.shell.farewellWindow());
+    FarewellWindow* farewell = program.shell.farewellWindow();
+    farewell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(farewell));
+    Key(Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(program.services.endings, 1);
+}
+
+void AccessibilityTest::tabWalksWhatIsShown_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("walk");
+    // Links come after every other control; of the two stacked offers only the one in front.
+    QTest::newRow("main window") << "main" << QStringList{"txtName", "cboMonth",    "cboDate",
+                                                          "cboYear", "cmdProceed",  "cmdOpen",
+                                                          "Label14", "lblFullBrand"};
+    QTest::newRow("result window, sun-sign page")
+        << "result"
+        << QStringList{"txtPositiveTraits", "Tabs",     "txtNegativeTraits", "cmdBack",
+                       "cmdExit",           "cmdPrint", "Label14",           "lblFullBrand"};
+    QTest::newRow("result window, travel page: the covered trait boxes are passed over")
+        << "travel"
+        << QStringList{"Tabs", "cmdBack", "cmdExit", "cmdPrint", "Label14", "lblFullBrand"};
+    QTest::newRow("report window: the report's links are not walked")
+        << "report" << QStringList{"RTB", "cmdPrint", "cmdSave", "Label14", "lblFullBrand"};
+    QTest::newRow("about window") << "about" << QStringList{"cmdOK", "lblHomePage", "lblCobrand"};
+    QTest::newRow("farewell window: Tab leaves the message box")
+        << "farewell"
+        << QStringList{"cmdClose",      "txtName",    "cmdSubmit", "txtEmail",   "txtFriendEmail",
+                       "txtFriendName", "txtMessage", "Check1",    "lblGoToHome"};
+}
+
+void AccessibilityTest::tabWalksWhatIsShown() {
+    QFETCH(QString, window);
+    QFETCH(QStringList, walk);
+    Program program;
+    QWidget* opened = OpenWindow(program, window);
+    QVERIFY(opened);
+    QCOMPARE(TabWalk(opened), walk);
+    if (auto* message = opened->findChild<QPlainTextEdit*>("txtMessage")) {
+        QVERIFY(!message->toPlainText().contains('\t'));
+    }
+}
+
+void AccessibilityTest::enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        const char* name = key == Qt::Key_Return ? "Enter" : "keypad Enter";
+        QTest::addRow("%s on Find", name) << "main"
+                                          << "cmdProceed" << key << "refused";
+        QTest::addRow("%s on Open", name) << "main"
+                                          << "cmdOpen" << key << "dialog";
+        QTest::addRow("%s on Back", name) << "result"
+                                          << "cmdBack" << key << "main shown";
+        QTest::addRow("%s on the result's Exit", name) << "result"
+                                                       << "cmdExit" << key << "farewell";
+        QTest::addRow("%s on the result's Print", name) << "result"
+                                                        << "cmdPrint" << key << "report";
+        QTest::addRow("%s on the farewell's Exit", name) << "farewell"
+                                                         << "cmdClose" << key << "ended";
+        QTest::addRow("%s on Refer", name) << "farewell"
+                                           << "cmdSubmit" << key << "refused";
+        QTest::addRow("%s on the report's Save", name) << "report"
+                                                       << "cmdSave" << key << "dialog";
+        QTest::addRow("%s on the report's Print", name) << "report"
+                                                        << "cmdPrint" << key << "printed";
+        QTest::addRow("%s on OK", name) << "about"
+                                        << "cmdOK" << key << "closed";
+    }
+}
+
+void AccessibilityTest::enterPressesTheFocusedButton() {
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    Program program;
+    QPointer<QWidget> opened = OpenWindow(program, window);
+    QVERIFY(opened);
+    QPushButton* pressed = Child<QPushButton>(opened, button.toLatin1().constData());
+    QVERIFY(pressed);
+    pressed->setFocus();
+    bool reportOpened = false;
+    if (outcome == "report") {
+        OnNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
+    }
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+
+    CheckOutcome(program, outcome, opened, reportOpened);
+}
+
+void AccessibilityTest::accessKeysDoWhatTheyName_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("main: Alt+F finds") << "main" << int(Qt::Key_F) << "refused";
+    QTest::newRow("main: Alt+O opens, though Make Money Online is in the menu bar")
+        << "main" << int(Qt::Key_O) << "dialog";
+    QTest::newRow("main: Alt+H drops the Help menu") << "main" << int(Qt::Key_H) << "help menu";
+    QTest::newRow("main: Alt+D donates") << "main" << int(Qt::Key_D) << "page";
+    QTest::newRow("result: Alt+P prints") << "result" << int(Qt::Key_P) << "report";
+    QTest::newRow("result: Alt+X exits") << "result" << int(Qt::Key_X) << "farewell";
+    QTest::newRow("result: Alt+B goes back") << "result" << int(Qt::Key_B) << "main shown";
+    QTest::newRow("result: Alt+H drops the Help menu") << "result" << int(Qt::Key_H) << "help menu";
+    QTest::newRow("result: Alt+D donates") << "result" << int(Qt::Key_D) << "page";
+    QTest::newRow("report: Alt+S saves") << "report" << int(Qt::Key_S) << "dialog";
+    QTest::newRow("report: Alt+P prints") << "report" << int(Qt::Key_P) << "printed";
+    QTest::newRow("farewell: Alt+X ends") << "farewell" << int(Qt::Key_X) << "ended";
+    QTest::newRow("farewell: Alt+N refers") << "farewell" << int(Qt::Key_N) << "refused";
+}
+
+// One press of an underlined key does what it names.
+void AccessibilityTest::accessKeysDoWhatTheyName() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+    Program program;
+    QPointer<QWidget> opened = OpenWindow(program, window);
+    QVERIFY(opened);
+    bool reportOpened = false;
+    if (outcome == "report") {
+        OnNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
+    }
+    QTest::keyClick(opened->focusWidget(), Qt::Key(key), Qt::AltModifier);
+    CheckOutcome(program, outcome, opened, reportOpened);
+}
+
+void AccessibilityTest::escapeLeavesModalWindowsOpen() {
+    Program program;
+    program.Find("Ann", "May", "5");
+    for (const char* which : {"about", "report"}) {
+        QPointer<QWidget> window = OpenWindow(program, which);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        QVERIFY2(window && window->isVisible(), which);
+        window->close(); // the close box does close it
+        QTRY_VERIFY(!window);
+    }
+}
+
+// Every link label, on every window: a link to a screen reader, named by its text, and opened
+// once by a click, a double-click, Enter, Space or a reader's press action.
+void AccessibilityTest::linkLabelsAreLinks() {
+    int links = 0;
+    for (const char* which : {"main", "about", "result", "report", "farewell"}) {
+        Program program;
+        QWidget* window = OpenWindow(program, which);
+        QVERIFY(window);
+        for (LinkLabel* link : window->findChildren<LinkLabel*>()) {
+            if (!link->isVisibleTo(window)) {
+                continue;
+            }
+            ++links;
+            const QString what = window->objectName() + "." + link->objectName();
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+            QCOMPARE(accessible->role(), QAccessible::Link);
+            QCOMPARE(accessible->text(QAccessible::Name), link->text());
+            QVERIFY2(accessible->state().focusable, qPrintable(what));
+            QStringList& opened = program.services.openedAddresses;
+
+            opened.clear();
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(opened.size(), 1);
+            const QString page = opened.constFirst();
+
+            opened.clear();
+            // A double-click as the window system delivers it: press, release, the second
+            // press as a double-click, release.
+            QTest::mouseClick(link, Qt::LeftButton);
+            QTest::mouseDClick(link, Qt::LeftButton);
+            QTest::mouseRelease(link, Qt::LeftButton);
+            QCOMPARE(opened, QStringList{page});
+
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+                opened.clear();
+                link->setFocus();
+                QTest::keyClick(link, key);
+                QCOMPARE(opened, QStringList{page});
+            }
+        }
+        CloseAllWindows();
+    }
+    QCOMPARE(links, 9);
+}
+
+bool Announced(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible && !accessible->state().invisible;
+}
+
+void AccessibilityTest::coveredControlsAreNotAnnounced() {
+    Program program([](FakeServices& services) { services.draws = {0.0f}; }); // co-brand in front
+    QVERIFY(Announced(Child(program.main(), "lblCobrand")));
+    QVERIFY(!Announced(Child(program.main(), "lblFullBrand")));
+
+    QWidget* result = OpenWindow(program, "result");
+    QVERIFY(Announced(Child(result, "txtNegativeTraits")));
+    QVERIFY(!Announced(Child(result, "lblTravelProfile")));
+    QVERIFY(!Announced(Child(result, "lblCobrand")));
+    QTest::keyClick(Child(result, "Tabs"), Qt::Key_Right);
+    QVERIFY(Announced(Child(result, "lblTravelProfile")));
+    QVERIFY(!Announced(Child(result, "txtNegativeTraits")));
+    QVERIFY(!Announced(Child(result, "picSunSign")));
+}
+
+void AccessibilityTest::listsAndPicturesSayWhatTheyAre() {
+    Program program;
+    const auto name = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    QWidget* main = program.main();
+    Child<QComboBox>(main, "cboDate")->setCurrentText("17");
+    const std::pair<const char*, const char*> lists[] = {{"cboMonth", "Birth Day: month"},
+                                                         {"cboDate", "Birth Day: day"},
+                                                         {"cboYear", "Birth Day: year"}};
+    for (const auto& [list, expected] : lists) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Child(main, list));
+        QCOMPARE(accessible->role(), QAccessible::ComboBox);
+        QCOMPARE(accessible->text(QAccessible::Name), QString(expected));
+        QCOMPARE(accessible->text(QAccessible::Value), Child<QComboBox>(main, list)->currentText());
+        QCOMPARE(accessible->childCount(), 1); // the items, when the list opens
+    }
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(Child(main, "cboDate"))->text(QAccessible::Value),
+        QString("17"));
+
+    QWidget* result = OpenWindow(program, "result");
+    QCOMPARE(name(Child(result, "picSunSign")), QString("The sign of Taurus"));
+    QWidget* about = OpenWindow(program, "about");
+    QCOMPARE(name(Child(about, "picIcon")), QString("Zelvorin icon"));
+    about->close();
+    QWidget* farewell = OpenWindow(program, "farewell");
+    QVERIFY(farewell);
+    QCOMPARE(name(Child(farewell, "picFarewellIcon")), QString("Zelvorin icon"));
+}
+
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& color) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+               0.0722 * channel(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour behind a control that paints no background of its own: that of the nearest
+// container that fills its background.
+QColor BackgroundBehind(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow()) {
+            return w->palette().color(w->backgroundRole());
+        }
+    }
+    return Qt::white;
+}
+
+// Each visible, switched-on control that shows text, with its text colour and what lies behind.
+struct TextOnBackground {
+    QString control;
+    QColor text;
+    QColor background;
+};
+QList<TextOnBackground> TextColours(QWidget* window) {
+    QList<TextOnBackground> found;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(window) || !widget->isEnabled()) {
+            continue;
+        }
+        const QPalette& palette = widget->palette();
+        const QString name = widget->objectName().isEmpty()
+                                 ? QString(widget->metaObject()->className())
+                                 : widget->objectName();
+        if (qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget)) {
+            found.append(
+                {name, palette.color(QPalette::ButtonText), palette.color(QPalette::Button)});
+        } else if (qobject_cast<QAbstractScrollArea*>(widget) || qobject_cast<QLineEdit*>(widget)) {
+            found.append({name, palette.color(QPalette::Text), palette.color(QPalette::Base)});
+        } else if (qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget) ||
+                   qobject_cast<QTabBar*>(widget) || qobject_cast<QCheckBox*>(widget) ||
+                   qobject_cast<QMenuBar*>(widget)) {
+            found.append({name, palette.color(widget->foregroundRole()), BackgroundBehind(widget)});
+        } else if (qobject_cast<QMenu*>(widget)) {
+            found.append(
+                {name, palette.color(QPalette::WindowText), palette.color(QPalette::Window)});
+        }
+    }
+    return found;
+}
+
+// A dark desktop theme changes none of the colours the windows paint: every text keeps a
+// contrast of at least 4.5:1 against what lies behind it.
+void AccessibilityTest::textStaysReadableUnderADarkTheme() {
+    const QPalette light = QApplication::palette();
+    QPalette dark(Qt::white, QColor(53, 53, 53), QColor(80, 80, 80), QColor(30, 30, 30),
+                  QColor(45, 45, 45), Qt::white, Qt::white, QColor(42, 42, 42), QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    QStringList unreadable;
+    for (const char* which : {"main", "about", "result", "travel", "report", "farewell"}) {
+        Program program;
+        QWidget* window = OpenWindow(program, which);
+        QVERIFY(window);
+        QList<TextOnBackground> colours = TextColours(window);
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            colours << TextColours(menu);
+        }
+        for (const TextOnBackground& pair : colours) {
+            const double contrast = Contrast(pair.text, pair.background);
+            if (contrast < 4.5) {
+                unreadable << QString("%1.%2: %3 on %4 (%5:1)")
+                                  .arg(window->objectName(), pair.control, pair.text.name(),
+                                       pair.background.name())
+                                  .arg(contrast, 0, 'f', 1);
+            }
+        }
+        CloseAllWindows();
+    }
+    QApplication::setPalette(light);
+    QCOMPARE(unreadable, QStringList{});
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"
+#include "ui/widgets/link_label.h"

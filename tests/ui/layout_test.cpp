@@ -1,0 +1,178 @@
+// Every window keeps its layout and shows its texts whole, at the screen's scale (the suite runs
+// this at scale 1 and, with QT_SCALE_FACTOR=2, at scale 2), and the sign pictures are drawn at
+// the screen's pixel density rather than stretched.
+#include "logic/signs/sign_catalogue.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/farewell_window.h"
+#include "ui/windows/report_window.h"
+#include "ui/windows/result_window.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTabBar>
+
+using namespace zelvorin;
+using namespace zelvorin::testing;
+
+namespace {
+
+// Texts that do not fit the control that shows them.
+QStringList ClippedTexts(QWidget* window) {
+    QStringList clipped;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(window)) {
+            continue;
+        }
+        const QRect room = label->contentsRect();
+        const bool fits =
+            label->wordWrap()
+                ? label->heightForWidth(room.width()) <= room.height()
+                : label->fontMetrics()
+                              .boundingRect(room, int(label->alignment()), label->text())
+                              .width() <= room.width() &&
+                      label->fontMetrics().height() <= room.height() + 1;
+        if (!fits) {
+            clipped << label->objectName() + ": " + label->text().left(40);
+        }
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || !button->isVisibleTo(window)) {
+            continue;
+        }
+        QString shown = button->text();
+        shown.remove('&');
+        const int room = button->width() - (qobject_cast<QCheckBox*>(button) ? 20 : 6);
+        if (button->fontMetrics().horizontalAdvance(shown) > room) {
+            clipped << button->objectName() + ": " + shown;
+        }
+    }
+    return clipped;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void workingWindowsShowEveryText_data();
+    void workingWindowsShowEveryText();
+    void otherWindowsShowEveryText();
+    void signPicturesAreDrawnAtScreenDensity();
+    void signPicturesShowTheirOwnSign();
+};
+
+void LayoutTest::cleanup() {
+    CloseAllWindows();
+}
+
+void LayoutTest::workingWindowsShowEveryText_data() {
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    // The longest texts: Libra's travel profile, Capricorn's famous people, Scorpio's colour.
+    QTest::newRow("Libra") << "October"
+                           << "1";
+    QTest::newRow("Capricorn") << "January"
+                               << "1";
+    QTest::newRow("Scorpio") << "November"
+                             << "1";
+    QTest::newRow("Sagittarius") << "December"
+                                 << "1";
+    QTest::newRow("Leo") << "August"
+                         << "1";
+}
+
+void LayoutTest::workingWindowsShowEveryText() {
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    Program program;
+    MainWindow* main = program.main();
+    QCOMPARE(main->centralWidget()->size(), QSize(483, 354));
+    QCOMPARE(ClippedTexts(main), QStringList{});
+
+    program.Find("Ann", month, day);
+    ResultWindow* result = program.result();
+    QCOMPARE(result->centralWidget()->size(), QSize(653, 498));
+    QCOMPARE(ClippedTexts(result), QStringList{});
+    // The sign's name sits over the picture, centred.
+    QLabel* name = Child<QLabel>(result, "lblSunSign");
+    const int offCentre =
+        name->geometry().center().x() - Child(result, "picSunSign")->geometry().center().x();
+    QVERIFY2(qAbs(offCentre) <= 1, qPrintable(QString::number(offCentre)));
+}
+
+void LayoutTest::otherWindowsShowEveryText() {
+    Program program;
+    program.Find("Ann", "May", "5");
+    {
+        ReportWindow report(program.shell);
+        QCOMPARE(report.size(), QSize(515, 524));
+        QCOMPARE(ClippedTexts(&report), QStringList{});
+        AboutWindow about(program.shell);
+        QCOMPARE(about.size(), QSize(428, 227));
+        QCOMPARE(ClippedTexts(&about), QStringList{});
+    }
+    program.result()->close();
+    FarewellWindow* farewell = program.shell.farewellWindow();
+    QCOMPARE(farewell->size(), QSize(741, 315));
+    QCOMPARE(ClippedTexts(farewell), QStringList{});
+}
+
+void LayoutTest::signPicturesAreDrawnAtScreenDensity() {
+    Program program;
+    program.Find("Ann", "March", "30");
+    ResultWindow* result = program.result();
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    const qreal density = result->devicePixelRatioF();
+    const QPixmap picture = Child<QLabel>(result, "picSunSign")->pixmap();
+    QCOMPARE(picture.devicePixelRatio(), density);
+    QCOMPARE(picture.size(), QSize(200, 200) * density);
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(200, 200));
+    QVERIFY(!result->windowIcon().pixmap(QSize(32, 32), density).isNull());
+}
+
+void LayoutTest::signPicturesShowTheirOwnSign() {
+    // Each sign shows its own picture, as its SVG draws it at this density (bitmaps made ahead
+    // of time may differ by rounding only).
+    Program program;
+    program.Find("Ann", "March", "30");
+    ResultWindow* result = program.result();
+    QVERIFY(QTest::qWaitForWindowExposed(result));
+    const qreal density = result->devicePixelRatioF();
+    for (std::size_t index = 0; index < SignCatalogue::Rows().size(); ++index) {
+        const SignRecord& row = SignCatalogue::Rows()[index];
+        program.shell.ShowReading(row.SignName);
+        const QImage shown = Child<QLabel>(result, "picSunSign")
+                                 ->pixmap()
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(QSize(200, 200) * density, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        QSvgRenderer(QString::fromLatin1(SignPictures().at(index))).render(&painter);
+        painter.end();
+        QCOMPARE(shown.size(), drawn.size());
+        int largest = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < drawn.width(); ++x) {
+                for (const int shift : {0, 8, 16, 24}) {
+                    largest = std::max(largest, std::abs(int((a[x] >> shift) & 0xff) -
+                                                         int((b[x] >> shift) & 0xff)));
+                }
+            }
+        }
+        QVERIFY2(largest <= 2, qPrintable(QString::fromStdString(std::string(row.SignName)) +
+                                          QStringLiteral(" differs by %1").arg(largest)));
+    }
+}
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"

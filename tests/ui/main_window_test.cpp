@@ -1,0 +1,257 @@
+#include "logic/signs/sign_catalogue.h"
+#include "site_address.h"
+#include "window_test_support.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+
+using namespace zelvorin;
+using namespace zelvorin::testing;
+
+namespace {
+
+QStringList Items(QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) {
+        items << list->itemText(i);
+    }
+    return items;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void opensWithEmptyNameAndFirstItems();
+    void emptyNameIsRefused();
+    void findShowsTheSign_data();
+    void findShowsTheSign();
+    void yearChangesNothing();
+    void keyboardAloneFinds();
+    void f10OpensTheFileMenu();
+    void nameBoxAdmitsOnlyWhatASavedReadingCanHold();
+    void nameBoxRefusesControlCharacters_data();
+    void nameBoxRefusesControlCharacters();
+    void linksAndMenusOpenTheirPages_data();
+    void linksAndMenusOpenTheirPages();
+};
+
+void MainWindowTest::cleanup() {
+    CloseAllWindows();
+}
+
+void MainWindowTest::opensWithEmptyNameAndFirstItems() {
+    Program program;
+    MainWindow* main = program.main();
+    QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
+    QCOMPARE(main->focusWidget(), Child(main, "txtName"));
+
+    QStringList days;
+    for (int day = 1; day <= 31; ++day) {
+        days << QString::number(day);
+    }
+    QStringList years;
+    for (int year = 1900; year <= 2050; ++year) {
+        years << QString::number(year);
+    }
+    QCOMPARE(Items(Child<QComboBox>(main, "cboMonth")),
+             (QStringList{"January", "February", "March", "April", "May", "June", "July", "August",
+                          "September", "October", "November", "December"}));
+    QCOMPARE(Items(Child<QComboBox>(main, "cboDate")), days);
+    QCOMPARE(Items(Child<QComboBox>(main, "cboYear")), years);
+    for (const char* list : {"cboMonth", "cboDate", "cboYear"}) {
+        QCOMPARE(Child<QComboBox>(main, list)->currentIndex(), 0);
+        QVERIFY(!Child<QComboBox>(main, list)->isEditable());
+    }
+    QVERIFY(!MenuItem(main, "mnuMakeMoney")->isEnabled());
+    QCOMPARE(main->size(), QSize(483, 354 + main->menuBar()->height()));
+}
+
+void MainWindowTest::emptyNameIsRefused() {
+    Program program;
+    program.shell.CurrentReading().PersonName = "Earlier";
+    MainWindow* main = program.main();
+    Child<QComboBox>(main, "cboMonth")->setFocus();
+    QTest::mouseClick(Child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
+
+    QCOMPARE(program.services.MessageTexts(), QStringList{"Please enter your name"});
+    QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
+    QCOMPARE(program.services.messages[0].owner, QString("frmMain"));
+    QCOMPARE(main->focusWidget(), Child(main, "txtName"));
+    QCOMPARE(program.main(), main);
+    QVERIFY(!program.result());
+    QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Earlier"));
+}
+
+void MainWindowTest::findShowsTheSign_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("compatibility");
+    QTest::newRow("21 March: Aries") << "Ann"
+                                     << "March"
+                                     << "21"
+                                     << "Aries" << 1 << "Leo & Sagittarius";
+    QTest::newRow("19 January: Capricorn") << "Bob"
+                                           << "January"
+                                           << "19"
+                                           << "Capricorn" << 10 << "Taurus & Virgo";
+    QTest::newRow("30 February: Pisces") << "Cy"
+                                         << "February"
+                                         << "30"
+                                         << "Pisces" << 12 << "Cancer & Scorpio";
+    QTest::newRow("name of blanks: Leo") << "   "
+                                         << "August"
+                                         << "20"
+                                         << "Leo" << 5 << "Aries & Sagittarius";
+}
+
+void MainWindowTest::findShowsTheSign() {
+    QFETCH(QString, name);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    QFETCH(QString, sign);
+    QFETCH(int, picture);
+    QFETCH(QString, compatibility);
+
+    Program program;
+    program.Find(name, month, day, "1977");
+    QVERIFY(!program.main());
+    ResultWindow* result = program.result();
+    QVERIFY(result && result->isVisible());
+    QCOMPARE(Child<QLabel>(result, "lblSunSign")->text(), sign);
+    QCOMPARE(Child<QLabel>(result, "picSunSign")->property("pictureNumber").toInt(), picture);
+    QVERIFY(!Child<QLabel>(result, "picSunSign")->pixmap().isNull());
+    QCOMPARE(Child<QLabel>(result, "lblCompatibility")->text(), compatibility);
+    QCOMPARE(Child<QTabBar>(result, "Tabs")->currentIndex(), 0);
+
+    const Reading& reading = program.shell.CurrentReading();
+    QCOMPARE(QString::fromStdString(reading.PersonName), name);
+    QCOMPARE(QString::fromStdString(reading.BirthMonth), month);
+    QCOMPARE(QString::fromStdString(reading.BirthDay), day);
+    QCOMPARE(reading.BirthYear, std::string("1977"));
+    const SignRecord& row = SignCatalogue::Rows()[std::size_t(picture - 1)];
+    QCOMPARE(reading.TravelProfile, std::string(row.TravelProfile));
+}
+
+void MainWindowTest::yearChangesNothing() {
+    Program program;
+    program.Find("Ann", "February", "29", "1900");
+    const Reading first = program.shell.CurrentReading();
+    QTest::mouseClick(Child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    program.Find("Ann", "February", "29", "2050");
+    Reading second = program.shell.CurrentReading();
+    QCOMPARE(second.BirthYear, std::string("2050"));
+    second.BirthYear = first.BirthYear;
+    QVERIFY(second == first);
+}
+
+// Alt+F belongs to both "&File" and the find button; here it presses the find button.
+void MainWindowTest::keyboardAloneFinds() {
+    Program program;
+    MainWindow* main = program.main();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClicks(main->focusWidget(), "Ann");
+    QTest::keyClick(main->focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(main->focusWidget(), "Jul"); // the month list picks July as typed
+    QTest::keyClick(main->focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(main->focusWidget(), "30");
+    QTest::keyClick(main->focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(program.result());
+    QCOMPARE(Child<QLabel>(program.result(), "lblSunSign")->text(), QString("Leo"));
+    QVERIFY(program.services.messages.empty());
+}
+
+void MainWindowTest::f10OpensTheFileMenu() {
+    Program program;
+    MainWindow* main = program.main();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main->focusWidget(), Qt::Key_F10);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), QString("mnuFile"));
+    QApplication::activePopupWidget()->close();
+    QVERIFY(program.main()); // nothing was pressed
+}
+
+void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
+    Program program;
+    QLineEdit* txtName = Child<QLineEdit>(program.main(), "txtName");
+    TypeText(txtName, QStringLiteral("Łukasz Zoë €"));
+    QCOMPARE(txtName->text(), QStringLiteral("ukasz Zoë €"));
+}
+
+void MainWindowTest::nameBoxRefusesControlCharacters_data() {
+    QTest::addColumn<QChar>("control");
+    // U+0006 becomes CR in the file and would split the name's line; none of the others would
+    // read back as typed either.
+    QTest::newRow("U+0006, CR once scrambled") << QChar(0x06);
+    QTest::newRow("tab") << QChar('\t');
+    QTest::newRow("line feed") << QChar('\n');
+    QTest::newRow("NUL") << QChar(0x00);
+    QTest::newRow("DEL") << QChar(0x7F);
+    QTest::newRow("C1 control U+0081") << QChar(0x81);
+}
+
+void MainWindowTest::nameBoxRefusesControlCharacters() {
+    QFETCH(QChar, control);
+    Program program;
+    QLineEdit* txtName = Child<QLineEdit>(program.main(), "txtName");
+    TypeText(txtName, QStringLiteral("An") + control + QStringLiteral("n"));
+    QCOMPARE(txtName->text(), QStringLiteral("Ann")); // typed: the key is refused
+    txtName->selectAll();
+    txtName->insert(QStringLiteral("Bo") + control + QStringLiteral("b")); // pasted: refused whole
+    QCOMPARE(txtName->text(), QStringLiteral("Ann"));
+}
+
+void MainWindowTest::linksAndMenusOpenTheirPages_data() {
+    QTest::addColumn<bool>("onResult");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("page");
+    for (const bool onResult : {false, true}) {
+        const char* window = onResult ? "result" : "main";
+        QTest::addRow("%s: forum label", window) << onResult << "Label14"
+                                                 << "home-page";
+        QTest::addRow("%s: Online Help", window) << onResult << "mnuOnline"
+                                                 << "help-web-page";
+        QTest::addRow("%s: Visit Us Online", window) << onResult << "mnuVisit"
+                                                     << "home-page";
+        QTest::addRow("%s: Check for Update", window) << onResult << "mnuUpdate"
+                                                      << "download-web-page";
+        QTest::addRow("%s: Donate", window) << onResult << "mnuDonate"
+                                            << "donate";
+        QTest::addRow("%s: home-business offer", window) << onResult << "lblFullBrand"
+                                                         << "fully-branded";
+    }
+}
+
+void MainWindowTest::linksAndMenusOpenTheirPages() {
+    QFETCH(bool, onResult);
+    QFETCH(QString, control);
+    QFETCH(QString, page);
+    Program program([](FakeServices& services) { services.draws = {0.99f}; });
+    if (onResult) {
+        program.Find("Ann", "June", "6");
+    }
+    QWidget* window = onResult ? static_cast<QWidget*>(program.result()) : program.main();
+    const QByteArray name = control.toLatin1();
+    if (control.startsWith("mnu")) {
+        MenuItem(window, name.constData())->trigger();
+    } else {
+        QTest::mouseClick(Child(window, name.constData()), Qt::LeftButton);
+    }
+    // A link opens its page once and changes nothing else.
+    QCOMPARE(program.services.openedAddresses, QStringList{Page(page)});
+    QCOMPARE(onResult ? static_cast<QWidget*>(program.result()) : program.main(), window);
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,281 @@
+#include "logic/storage/settings_store.h"
+#include "ui/qt_services.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace zelvorin;
+
+// Run as "qt_services_test --copy": claims the running-copy lock like a starting program, says
+// whether it may run, and holds the claim for a moment.
+static int RunAsCopy() {
+    QtServices services;
+    const bool another = services.IsAnotherCopyRunning();
+    std::fputs(another ? "refused\n" : "runs\n", stdout);
+    std::fflush(stdout);
+    QThread::msleep(1500);
+    return 0;
+}
+
+class QtServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void oneCopyRunsAtATime();
+    void copiesStartedTogetherLetExactlyOneRun();
+    void lockOfACrashedCopyIsTakenOver();
+    void strayLockIsTakenAtOnceByExactlyOneCopy_data();
+    void strayLockIsTakenAtOnceByExactlyOneCopy();
+    void settingsAreScrambledInTheProgramsOwnFile();
+    void settingsThatCannotBeWrittenDoNotStopTheProgram();
+    void unreadableSettingsReadAsEmpty();
+    void fileFilters_data();
+    void fileFilters();
+    void messageBoxesOpenAboveTheirWindow();
+    void openDialogAddsTheDefaultExtension();
+
+private:
+    QTemporaryDir runtime_;
+};
+
+void QtServicesTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(runtime_.isValid());
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+}
+
+void QtServicesTest::init() {
+    // Whatever a row left where the lock goes.
+    const QString lock = runtime_.filePath("zelvorin.lock");
+    if (!QFile::remove(lock)) {
+        QDir(lock).removeRecursively();
+    }
+}
+
+void QtServicesTest::oneCopyRunsAtATime() {
+    auto first = std::make_unique<QtServices>();
+    QVERIFY(!first->IsAnotherCopyRunning());
+    QtServices second;
+    QVERIFY(second.IsAnotherCopyRunning());
+    first.reset(); // the first copy ends
+    QtServices third;
+    QVERIFY(!third.IsAnotherCopyRunning());
+}
+
+void QtServicesTest::copiesStartedTogetherLetExactlyOneRun() {
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < 4; ++i) {
+        auto copy = std::make_unique<QProcess>();
+        copy->start(QCoreApplication::applicationFilePath(), {"--copy"});
+        copies.push_back(std::move(copy));
+    }
+    QStringList answers;
+    for (auto& copy : copies) {
+        QVERIFY(copy->waitForFinished(20000));
+        answers << QString::fromLatin1(copy->readAllStandardOutput()).trimmed();
+    }
+    answers.sort();
+    QCOMPARE(answers, (QStringList{"refused", "refused", "refused", "runs"}));
+}
+
+void QtServicesTest::lockOfACrashedCopyIsTakenOver() {
+    // A copy that was killed leaves its lock behind, naming a process that no longer exists.
+    QProcess crashed;
+    crashed.start(QCoreApplication::applicationFilePath(), {"--copy"});
+    QVERIFY(crashed.waitForReadyRead(20000));
+    QCOMPARE(QString::fromLatin1(crashed.readAllStandardOutput()).trimmed(), QString("runs"));
+    crashed.kill();
+    QVERIFY(crashed.waitForFinished(20000));
+    QVERIFY(QFile::exists(runtime_.filePath("zelvorin.lock")));
+
+    QtServices next;
+    QVERIFY(!next.IsAnotherCopyRunning());
+}
+
+void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy_data() {
+    QTest::addColumn<QString>("stray"); // what stands where the lock file goes
+    QTest::newRow("empty file, as a copy killed while making it leaves") << "empty";
+    QTest::newRow("foreign text") << "foreign";
+    QTest::newRow("an old lock naming a running process") << "live";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to nowhere") << "link";
+}
+
+void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy() {
+    QFETCH(QString, stray);
+    const QString lock = runtime_.filePath("zelvorin.lock");
+    const QByteArray lockName = QFile::encodeName(lock);
+    if (stray == "empty" || stray == "foreign" || stray == "live") {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stray == "empty"     ? QByteArray()
+                   : stray == "foreign" ? QByteArray("\x01\x02 not a lock\n")
+                                        : QByteArray("1\nlocalhost\ninit\n"));
+    } else if (stray == "folder") {
+        QVERIFY(QDir(runtime_.path()).mkdir("zelvorin.lock"));
+    } else if (stray == "pipe") {
+        QCOMPARE(mkfifo(lockName.constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::link(runtime_.filePath("nowhere/at/all"), lock));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    auto first = std::make_unique<QtServices>();
+    QVERIFY(!first->IsAnotherCopyRunning());
+    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed()))); // no waiting
+    QtServices second;
+    QVERIFY(second.IsAnotherCopyRunning()); // exactly one copy runs
+    if (stray != "folder" && stray != "pipe" && stray != "link") {
+        QFile file(lock); // repaired: it names the copy that holds it
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    }
+    first.reset();
+    QtServices third;
+    QVERIFY(!third.IsAnotherCopyRunning());
+}
+
+void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
+    // Where the program's settings folder should be stands a file.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           "/qt_services_test";
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    {
+        QtServices services;
+        WriteSetting(services.Settings(), "Duration", "2026-12-12");
+    }
+    QtServices again;
+    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")), QString());
+    QVERIFY(QFile::remove(folder));
+}
+
+void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/qt_services_test/qt_services_test.ini";
+    QFile::remove(file);
+    {
+        QtServices services;
+        QCOMPARE(QString::fromStdString(ReadSetting(services.Settings(), "Duration")), QString());
+        WriteSetting(services.Settings(), "Duration", "2026-12-12");
+    }
+    QFile ini(file);
+    QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(file));
+    const QByteArray stored = ini.readAll();
+    QVERIFY(stored.contains("[Settings]"));
+    QVERIFY(!stored.contains("Duration"));
+    QVERIFY(!stored.contains("2026"));
+
+    QtServices again;
+    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")),
+             QString("2026-12-12"));
+}
+
+void QtServicesTest::unreadableSettingsReadAsEmpty() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           "/qt_services_test";
+    QDir().mkpath(folder);
+    QFile ini(folder + "/qt_services_test.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("\x00\xff[Settings\n=\x01garbage", 20);
+    ini.close();
+    QtServices services;
+    QCOMPARE(QString::fromStdString(ReadSetting(services.Settings(), "Duration")), QString());
+}
+
+void QtServicesTest::fileFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("qtFilter");
+    QTest::newRow("save dialog") << "Rich Text Format | *.zvn"
+                                 << "Rich Text Format (*.zvn)";
+    QTest::newRow("open dialog names its pattern") << "Sornavel (*.zvn)|*.zvn"
+                                                   << "Sornavel (*.zvn)";
+    QTest::newRow("no bar") << "All (*)"
+                            << "All (*)";
+}
+
+void QtServicesTest::fileFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QString, qtFilter);
+    QCOMPARE(QtFileFilter(filter), qtFilter);
+}
+
+// A box raised by an always-on-top window belongs to it, so the window manager keeps the box
+// above it; a box raised before any window belongs to none.
+void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
+    QWidget window(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    auto* button = new QPushButton("Refer", &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtServices services;
+    for (QWidget* owner : {static_cast<QWidget*>(button), static_cast<QWidget*>(nullptr)}) {
+        QWidget* parent = button; // anything but what is expected
+        QWindow* transientParent = nullptr;
+        testing::OnNextModal([&](QWidget* box) {
+            parent = box->parentWidget();
+            transientParent = box->windowHandle()->transientParent();
+            static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        services.ShowMessage(owner, "Please Enter Your Name", MessageStyle::Error);
+        QCOMPARE(parent, owner ? &window : nullptr);
+        if (owner) {
+            QCOMPARE(transientParent, window.windowHandle());
+        }
+    }
+}
+
+// "ann" typed in the Open dialog opens ann.zvn.
+void QtServicesTest::openDialogAddsTheDefaultExtension() {
+    QTemporaryDir folder;
+    QFile saved(folder.filePath("ann.zvn"));
+    QVERIFY(saved.open(QIODevice::WriteOnly));
+    saved.close();
+    testing::OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->setDirectory(folder.path());
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText("ann");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QtServices services;
+    const QString chosen =
+        services.OpenFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
+    QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
+}
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--copy") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunAsCopy();
+    }
+    QApplication app(argc, argv);
+    QtServicesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "qt_services_test.moc"

@@ -1,0 +1,609 @@
+// Drives the real windows through thousands of random but legal user actions and checks after
+// every step that the program is in one sound state: exactly one working window or only the
+// farewell window open, and the result window showing the sign of the last accepted date.
+// The walk also plays the file system's part around Save, Print to PDF and Open: a full disk (a
+// small tmpfs, where the walk may mount one), a file-size limit, and a chosen file deleted or
+// replaced (by another reading, by rubbish, by a pipe, by a folder) between choosing and
+// reading or writing. Its files then hold exactly what the program meant to write: a write that
+// failed left the old file and was reported.
+// The seed is printed; set ZELVORIN_WALK_SEED to repeat a walk.
+#include "file_system_support.h"
+#include "logic/signs/sun_sign.h"
+#include "logic/storage/saved_reading.h"
+#include "ui/widgets/report_text_box.h"
+#include "ui/windows/farewell_window.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <deque>
+#include <random>
+#include <sys/resource.h>
+
+using namespace zelvorin;
+using namespace zelvorin::testing;
+
+namespace {
+
+bool gMountsPossible = false; // set in main
+
+// Marks for what is not a regular file in the walk's picture of its folder.
+const QByteArray kPipe("\0pipe", 5);
+const QByteArray kFolder("\0folder", 7);
+
+const QStringList kNames{"",
+                         "Ann",
+                         "   ",
+                         "Zoë",
+                         "Jürgen Ü",
+                         "Łukasz",
+                         "x && y",
+                         "<b>bold</b>",
+                         "file:///etc/passwd",
+                         "see http://a.example"};
+
+QString Differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
+    QStringList names;
+    for (const QString& name : a.keys() + b.keys()) {
+        if (a.value(name, "<none>") != b.value(name, "<none>") && !names.contains(name)) {
+            names << name + " (" +
+                         QString::fromLatin1(a.value(name, "<none>").left(24).toPercentEncoding()) +
+                         " / " +
+                         QString::fromLatin1(b.value(name, "<none>").left(24).toPercentEncoding()) +
+                         ")";
+        }
+    }
+    return names.join(", ");
+}
+
+QStringList VisibleWindows() {
+    QStringList names;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip) {
+            names << window->objectName();
+        }
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class RandomWalkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void walk();
+
+private:
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng_); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+    void Log(const QString& action);
+    QString Trail() const;
+
+    void StepOnMain();
+    void StepOnResult();
+    void StepOnFarewell();
+    void Find(const QString& name);
+    void AboutWindow();
+    void ReportWindow();
+    void Check();
+
+    // The file system's part.
+    QString Relative(const QString& path) const { return QDir(world_).relativeFilePath(path); }
+    void ArmFault(const QString& chosen);
+    void DisarmFault();
+    void ReplaceChosenFile(const QString& path);
+    std::optional<SavedReading> WhatOpenFinds(const QString& path) const;
+    void WriteStep(QWidget* report, const char* button, const QString& target, bool pdf);
+
+    std::mt19937 rng_;
+    quint32 seed_ = 12122026;
+    QTemporaryDir dir_;
+    QString world_; // the walk's files; a small tmpfs where possible
+    bool tmpfs_ = false;
+    QMap<QString, QByteArray> expected_; // what each file there should hold
+    bool filled_ = false;                // the disk is full for this action
+    std::optional<rlimit> savedLimit_;   // a file-size limit is on for this action
+    std::optional<SavedReading> openFinds_;
+    QMap<QString, int> played_; // how often each part of the file system's play came up
+    QString goodFile_;
+    QString damagedFile_;
+    std::unique_ptr<Program> program_;
+    QString expectedWindow_;
+    QString expectedSign_;
+    int step_ = 0;
+    std::deque<QString> trail_;
+};
+
+void RandomWalkTest::initTestCase() {
+    if (qEnvironmentVariableIsSet("ZELVORIN_WALK_SEED")) {
+        seed_ = qEnvironmentVariable("ZELVORIN_WALK_SEED").toUInt();
+    }
+    qInfo("random walk seed %u (set ZELVORIN_WALK_SEED to repeat)", seed_);
+    rng_.seed(seed_);
+    QVERIFY(dir_.isValid());
+    world_ = dir_.filePath("world");
+    QVERIFY(QDir().mkpath(world_));
+    tmpfs_ = gMountsPossible && Mount(world_, "size=1m,mode=0755");
+    if (!tmpfs_) {
+        qInfo("no tmpfs of the walk's own (that needs root): the walk plays no full disk");
+    }
+    goodFile_ = world_ + "/good.zvn";
+    damagedFile_ = world_ + "/damaged.zvn";
+    const auto good = EncodeSavedReading({"Walker", "October", "23", "1985"});
+    QFile file(goodFile_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(good->data(), qint64(good->size()));
+    file.close();
+    QFile damaged(damagedFile_);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromStdString(good->substr(0, 9)) + "\x01\x02\r\n");
+    damaged.close();
+    expected_ = Snapshot(world_);
+}
+
+void RandomWalkTest::cleanupTestCase() {
+    if (tmpfs_) {
+        umount2(QFile::encodeName(world_).constData(), MNT_DETACH);
+    }
+}
+
+void RandomWalkTest::Log(const QString& action) {
+    trail_.push_back(QStringLiteral("%1: %2").arg(step_).arg(action));
+    if (trail_.size() > 12) {
+        trail_.pop_front();
+    }
+}
+
+QString RandomWalkTest::Trail() const {
+    QString text = QStringLiteral("seed %1, step %2; last actions:\n").arg(seed_).arg(step_);
+    for (const QString& line : trail_) {
+        text += "  " + line + '\n';
+    }
+    return text;
+}
+
+void RandomWalkTest::Find(const QString& name) {
+    MainWindow* main = program_->main();
+    const QString month = Child<QComboBox>(main, "cboMonth")->currentText();
+    const QString day = Child<QComboBox>(main, "cboDate")->currentText();
+    Log(QStringLiteral("find for '%1' born %2 %3")
+            .arg(Child<QLineEdit>(main, "txtName")->text(), month, day));
+    QTest::mouseClick(Child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
+    if (!name.isEmpty()) {
+        const std::string m = month.toStdString();
+        const std::string d = day.toStdString();
+        expectedSign_ = QString::fromStdString(std::string(ResolveSunSign(m, d)));
+        expectedWindow_ = "frmZelvorin";
+    }
+}
+
+void RandomWalkTest::AboutWindow() {
+    Log("about window");
+    OnNextModal([this](QWidget* about) {
+        if (Chance(50)) {
+            QTest::mouseClick(Child(about, Chance(50) ? "lblHomePage" : "lblCobrand"),
+                              Qt::LeftButton);
+        }
+        QTest::mouseClick(Child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
+    });
+}
+
+// Picks what the file system does to this Save, Print or Open: nothing, a full disk, a
+// file-size limit, or another program that deletes or replaces the chosen file.
+void RandomWalkTest::ArmFault(const QString& chosen) {
+    switch (Pick(8)) {
+    case 0:
+        if (tmpfs_) {
+            Log("    the disk is full");
+            filled_ = FillDisk(world_);
+            ++played_["full disk"];
+        }
+        break;
+    case 1: {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        savedLimit_ = limit;
+        const rlim_t sizes[] = {0, 10, 4000};
+        limit.rlim_cur = sizes[Pick(3)];
+        Log(QStringLiteral("    file size limit %1 bytes").arg(qint64(limit.rlim_cur)));
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ++played_["size limit"];
+        break;
+    }
+    case 2:
+    case 3:
+        if (!chosen.isEmpty() && QFileInfo(QFileInfo(chosen).path()).isDir()) {
+            program_->services.onFileChosen = [this](const QString& path) {
+                ReplaceChosenFile(path);
+            };
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RandomWalkTest::DisarmFault() {
+    if (savedLimit_) {
+        setrlimit(RLIMIT_FSIZE, &*savedLimit_);
+        savedLimit_.reset();
+    }
+    if (filled_) {
+        QFile::remove(world_ + "/filler");
+        filled_ = false;
+    }
+    program_->services.onFileChosen = nullptr;
+}
+
+// Another program, between the dialog and the program's reading or writing.
+void RandomWalkTest::ReplaceChosenFile(const QString& path) {
+    const QString name = Relative(path);
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+        QDir(path).removeRecursively();
+    } else {
+        QFile::remove(path);
+    }
+    expected_.remove(name);
+    ++played_["file deleted or replaced after the choice"];
+    auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
+            expected_.insert(name, bytes);
+        }
+    };
+    switch (Pick(5)) {
+    case 0:
+        Log("    the chosen file is deleted");
+        break;
+    case 1:
+        Log("    the chosen file is replaced by another reading");
+        write(QByteArray::fromStdString(*EncodeSavedReading({"Swapped", "June", "5", "1977"})));
+        break;
+    case 2:
+        Log("    the chosen file is replaced by rubbish");
+        write(QByteArray("\x7f\x00rubbish\r\n", 11));
+        break;
+    case 3:
+        Log("    the chosen file is replaced by a pipe");
+        if (mkfifo(QFile::encodeName(path).constData(), 0600) == 0) {
+            expected_.insert(name, kPipe);
+        }
+        break;
+    default:
+        Log("    the chosen file is replaced by a folder");
+        if (QDir().mkdir(path)) {
+            expected_.insert(name, kFolder);
+        }
+        break;
+    }
+    openFinds_ = WhatOpenFinds(path);
+}
+
+// The reading Open should find at `path`, from what the folder holds now.
+std::optional<SavedReading> RandomWalkTest::WhatOpenFinds(const QString& path) const {
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto found = expected_.constFind(Relative(path));
+    if (found == expected_.constEnd() || *found == kPipe || *found == kFolder) {
+        return std::nullopt;
+    }
+    return DecodeSavedReading(found->toStdString());
+}
+
+// Save or Save as PDF under whatever the file system does; afterwards the target holds the new
+// bytes, or its old ones and the failure was reported.
+void RandomWalkTest::WriteStep(QWidget* report, const char* button, const QString& target,
+                               bool pdf) {
+    const std::size_t before = program_->services.messages.size();
+    ArmFault(target);
+    QTest::mouseClick(Child<QPushButton>(report, button), Qt::LeftButton);
+    DisarmFault();
+    bool reported = false;
+    for (std::size_t i = before; i < program_->services.messages.size(); ++i) {
+        const QString& text = program_->services.messages[i].text;
+        reported = reported || text.startsWith("The reading could not be saved as") ||
+                   text.startsWith("The report could not be saved as");
+    }
+    ++played_[pdf ? "PDF tried" : "Save tried"];
+    if (reported) {
+        ++played_[pdf ? "PDF failed, reported" : "Save failed, reported"];
+        Log("    reported: " + program_->services.messages.back().text.section('\r', 1));
+        return; // the folder must be as it was
+    }
+    // Not reported, so written: the target must hold exactly the new bytes.
+    QByteArray written;
+    if (pdf) {
+        QFile file(target);
+        written = QFileInfo(target).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                               : QByteArray();
+        if (!IsPdf(written)) {
+            written = "<a complete PDF>";
+        }
+    } else {
+        const Reading& reading = program_->shell.CurrentReading();
+        written = QByteArray::fromStdString(*EncodeSavedReading(
+            {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear}));
+    }
+    expected_.insert(Relative(target), written);
+}
+
+void RandomWalkTest::ReportWindow() {
+    Log("report window");
+    OnNextModal([this](QWidget* report) {
+        for (int i = Pick(4); i > 0; --i) {
+            switch (Pick(4)) {
+            case 0: {
+                const QString target =
+                    Chance(85) ? world_ + "/saved.zvn" : world_ + "/missing/saved.zvn";
+                program_->services.fileNames = {target};
+                Log("  save to " + Relative(target));
+                WriteStep(report, "cmdSave", target, false);
+                break;
+            }
+            case 1:
+                program_->services.hasPrinter = Chance(70);
+                if (!program_->services.hasPrinter && Chance(50)) {
+                    const QString target = world_ + "/report.pdf";
+                    program_->services.answers = {MessageAnswer::Yes};
+                    program_->services.fileNames = {target};
+                    Log("  print to a PDF");
+                    WriteStep(report, "cmdPrint", target, true);
+                } else {
+                    program_->services.answers = {MessageAnswer::No};
+                    Log("  print");
+                    QTest::mouseClick(Child<QPushButton>(report, "cmdPrint"), Qt::LeftButton);
+                }
+                break;
+            case 2:
+                Log("  forum link");
+                QTest::mouseClick(Child(report, "Label14"), Qt::LeftButton);
+                break;
+            default: {
+                Log("  select all and copy");
+                auto* box = Child<ReportTextBox>(report, "RTB");
+                box->selectAll();
+                box->copy();
+                break;
+            }
+            }
+        }
+        report->close();
+    });
+}
+
+void RandomWalkTest::StepOnMain() {
+    MainWindow* main = program_->main();
+    switch (Pick(9)) {
+    case 0:
+    case 1: {
+        const QString name = kNames[Pick(int(kNames.size()))];
+        Log("type name '" + name + "'");
+        QLineEdit* box = Child<QLineEdit>(main, "txtName");
+        box->clear();
+        TypeText(box, name);
+        break;
+    }
+    case 2: {
+        const char* lists[] = {"cboMonth", "cboDate", "cboYear"};
+        QComboBox* list = Child<QComboBox>(main, lists[Pick(3)]);
+        list->setCurrentIndex(Pick(list->count()));
+        Log(QStringLiteral("pick %1 in %2").arg(list->currentText(), list->objectName()));
+        break;
+    }
+    case 3:
+    case 4:
+        Find(Child<QLineEdit>(main, "txtName")->text());
+        break;
+    case 5: {
+        const QString files[] = {goodFile_, damagedFile_, world_ + "/missing.zvn", QString(),
+                                 world_ + "/saved.zvn"};
+        const QString file = files[Pick(5)];
+        program_->services.fileNames = {file};
+        Log("open '" + (file.isEmpty() ? file : Relative(file)) + "'");
+        // What the file should lead to, worked out from what the folder holds (never by opening
+        // it here: it may be a pipe). Another program may change it after the choice.
+        openFinds_ = WhatOpenFinds(file);
+        ArmFault(file);
+        QTest::mouseClick(Child<QPushButton>(main, "cmdOpen"), Qt::LeftButton);
+        DisarmFault();
+        if (openFinds_) {
+            expectedSign_ = QString::fromStdString(
+                std::string(ResolveSunSign(openFinds_->BirthMonth, openFinds_->BirthDay)));
+            expectedWindow_ = "frmZelvorin";
+        }
+        break;
+    }
+    case 6: {
+        const char* items[] = {"mnuOnline", "mnuVisit", "mnuUpdate", "mnuDonate"};
+        const char* item = items[Pick(4)];
+        Log(QStringLiteral("menu %1").arg(item));
+        MenuItem(main, item)->trigger();
+        break;
+    }
+    case 7:
+        if (Chance(50)) {
+            AboutWindow();
+            MenuItem(main, "mnuAbout")->trigger();
+        } else {
+            Log("forum link");
+            QTest::mouseClick(Child(main, "Label14"), Qt::LeftButton);
+        }
+        break;
+    default:
+        if (Chance(30)) {
+            Log("exit from the main window");
+            Chance(50) ? MenuItem(main, "mnuExit")->trigger() : void(main->close());
+            expectedWindow_ = "frmFarewell";
+        }
+        break;
+    }
+}
+
+void RandomWalkTest::StepOnResult() {
+    ResultWindow* result = program_->result();
+    switch (Pick(7)) {
+    case 0:
+    case 1: {
+        QTabBar* tabs = Child<QTabBar>(result, "Tabs");
+        const int tab = Pick(2);
+        Log(QStringLiteral("tab %1").arg(tab + 1));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        break;
+    }
+    case 2:
+        Log("back");
+        Chance(50) ? MenuItem(result, "mnuBack")->trigger()
+                   : QTest::mouseClick(Child<QPushButton>(result, "cmdBack"), Qt::LeftButton);
+        expectedWindow_ = "frmMain";
+        break;
+    case 3:
+        ReportWindow();
+        Chance(50) ? MenuItem(result, "mnuPrint")->trigger()
+                   : QTest::mouseClick(Child<QPushButton>(result, "cmdPrint"), Qt::LeftButton);
+        break;
+    case 4:
+        AboutWindow();
+        MenuItem(result, "mnuAbout")->trigger();
+        break;
+    case 5:
+        Log("brand label");
+        QTest::mouseClick(Child(result, "lblFullBrand"), Qt::LeftButton);
+        break;
+    default:
+        if (Chance(30)) {
+            Log("exit from the result window");
+            switch (Pick(3)) {
+            case 0:
+                QTest::mouseClick(Child<QPushButton>(result, "cmdExit"), Qt::LeftButton);
+                break;
+            case 1:
+                MenuItem(result, "mnuExit")->trigger();
+                break;
+            default:
+                result->close();
+            }
+            expectedWindow_ = "frmFarewell";
+        }
+        break;
+    }
+}
+
+void RandomWalkTest::StepOnFarewell() {
+    FarewellWindow* farewell = program_->shell.farewellWindow();
+    switch (Pick(6)) {
+    case 0:
+    case 1: {
+        const char* boxes[] = {"txtName", "txtEmail", "txtFriendName", "txtFriendEmail"};
+        const QString texts[] = {"Ann", "a@b.c", "", "  ", "bob@x.org", "Zoë & co"};
+        QLineEdit* box = Child<QLineEdit>(farewell, boxes[Pick(4)]);
+        const QString text = texts[Pick(6)];
+        Log(QStringLiteral("type '%1' in %2").arg(text, box->objectName()));
+        box->setFocus();
+        box->selectAll();
+        TypeText(box, text);
+        break;
+    }
+    case 2:
+        Log("refer a friend");
+        QTest::mouseClick(Child<QPushButton>(farewell, "cmdSubmit"), Qt::LeftButton);
+        break;
+    case 3:
+        Log("forum check box");
+        QTest::mouseClick(Child<QCheckBox>(farewell, "Check1"), Qt::LeftButton);
+        break;
+    case 4:
+        Log("software link");
+        QTest::mouseClick(Child(farewell, "lblGoToHome"), Qt::LeftButton);
+        break;
+    default:
+        Log("exit from the farewell window");
+        Chance(50) ? QTest::mouseClick(Child<QPushButton>(farewell, "cmdClose"), Qt::LeftButton)
+                   : void(farewell->close());
+        expectedWindow_.clear();
+        break;
+    }
+}
+
+void RandomWalkTest::Check() {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList expected =
+        expectedWindow_.isEmpty() ? QStringList{} : QStringList{expectedWindow_};
+    QVERIFY2(VisibleWindows() == expected,
+             qPrintable(Trail() + "open: " + VisibleWindows().join(", ")));
+    QVERIFY2(!QApplication::activeModalWidget(), qPrintable(Trail()));
+    QVERIFY2(program_->services.endings == (expectedWindow_.isEmpty() ? 1 : 0),
+             qPrintable(Trail()));
+    // No file the program did not mean to change has changed, no write half done, nothing
+    // left over.
+    const auto files = Snapshot(world_);
+    auto want = expected_;
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        if (*it == kPipe) {
+            *it = "<pipe>";
+        } else if (*it == kFolder) {
+            *it = "<folder>";
+        } else if (*it == "<a complete PDF>" && !IsPdf(files.value(it.key()))) {
+            *it = "<a complete PDF, but not what is there>";
+        } else if (*it == "<a complete PDF>") {
+            *it = files.value(it.key());
+        }
+    }
+    QVERIFY2(files == want,
+             qPrintable(Trail() + "the folder holds: " + QStringList(files.keys()).join(", ") +
+                        "\nexpected: " + QStringList(want.keys()).join(", ") +
+                        "\ndiffering: " + Differing(files, want)));
+    if (expectedWindow_ == "frmZelvorin") {
+        const QString shown = Child<QLabel>(program_->result(), "lblSunSign")->text();
+        QVERIFY2(shown == expectedSign_,
+                 qPrintable(Trail() + "shows " + shown + ", expected " + expectedSign_));
+    }
+}
+
+void RandomWalkTest::walk() {
+    const int steps = qEnvironmentVariableIntValue("ZELVORIN_WALK_STEPS") > 0
+                          ? qEnvironmentVariableIntValue("ZELVORIN_WALK_STEPS")
+                          : 3000;
+    for (step_ = 0; step_ < steps; ++step_) {
+        if (!program_ || expectedWindow_.isEmpty()) {
+            program_.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            program_ = std::make_unique<Program>(
+                [this](FakeServices& services) { services.draws = {float(Pick(1000)) / 1000}; });
+            expectedWindow_ = "frmMain";
+            Log("start");
+        }
+        if (expectedWindow_ == "frmMain") {
+            StepOnMain();
+        } else if (expectedWindow_ == "frmZelvorin") {
+            StepOnResult();
+        } else {
+            StepOnFarewell();
+        }
+        Check();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    for (auto it = played_.begin(); it != played_.end(); ++it) {
+        qInfo("%s: %d", qPrintable(it.key()), it.value());
+    }
+}
+
+int main(int argc, char* argv[]) {
+    gMountsPossible = EnterOwnMountNamespace(); // before any thread starts
+    QApplication app(argc, argv);
+    RandomWalkTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "random_walk_test.moc"

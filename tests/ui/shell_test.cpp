@@ -1,0 +1,418 @@
+#include "logic/site/update_reminder.h"
+#include "logic/storage/scrambler.h"
+#include "site_address.h"
+#include "ui/windows/about_window.h"
+#include "ui/windows/farewell_window.h"
+#include "ui/windows/report_window.h"
+#include "window_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+using namespace zelvorin;
+using namespace zelvorin::testing;
+
+Q_DECLARE_METATYPE(zelvorin::MessageAnswer)
+
+namespace {
+
+QStringList OpenWindows() {
+    QStringList names;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            names << window->objectName();
+        }
+    }
+    names.sort();
+    return names;
+}
+
+void CloseWithCloseBox(QWidget* window) {
+    window->close();
+    QApplication::processEvents();
+}
+
+const QString kUpdateQuestion = QStringLiteral(
+    "There maybe an update to this software available\rDo you want to check for an update?");
+
+} // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startShowsTheMainWindowOnly();
+    void secondCopyShowsOnlyItsMessageAndEnds();
+    void findThenBackGivesAFreshMainWindow_data();
+    void findThenBackGivesAFreshMainWindow();
+    void closingAWorkingWindowShowsTheFarewell_data();
+    void closingAWorkingWindowShowsTheFarewell();
+    void farewellExitAndCloseBoxEndTheProgram_data();
+    void farewellExitAndCloseBoxEndTheProgram();
+    void aboutIsAModalOverlay();
+    void printOpensTheReportModally_data();
+    void printOpensTheReportModally();
+    void coBrandDraws_data();
+    void coBrandDraws();
+    void reminderAtStartUp_data();
+    void reminderAtStartUp();
+    void startUpOpensTheNamedReading_data();
+    void startUpOpensTheNamedReading();
+    void firstRunStampWhenEndingBeforePaint();
+};
+
+void ShellTest::init() {
+    QVERIFY(OpenWindows().isEmpty());
+}
+
+void ShellTest::cleanup() {
+    CloseAllWindows();
+}
+
+void ShellTest::startShowsTheMainWindowOnly() {
+    Program program;
+    QVERIFY(program.started);
+    QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+    QCOMPARE(program.main()->windowTitle(), QString("Zelvorin v1.10"));
+    QCOMPARE(program.services.seeds, 1);
+    QVERIFY(program.services.messages.empty());
+    QCOMPARE(program.services.endings, 0);
+}
+
+void ShellTest::secondCopyShowsOnlyItsMessageAndEnds() {
+    Program program([](FakeServices& services) { services.anotherCopyRunning = true; });
+    QVERIFY(!program.started);
+    QCOMPARE(program.services.MessageTexts(), QStringList{"Application is already running"});
+    QCOMPARE(program.services.messages[0].style, MessageStyle::Information);
+    QCOMPARE(program.services.messages[0].owner, QString()); // no window yet
+    QCOMPARE(program.services.endings, 1);
+    QVERIFY(OpenWindows().isEmpty());
+    QCOMPARE(program.services.settings.writes, 0); // no reminder ran
+    QVERIFY(program.services.settings.values.empty());
+}
+
+void ShellTest::findThenBackGivesAFreshMainWindow_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Back button") << false;
+    QTest::newRow("File menu Back") << true;
+}
+
+void ShellTest::findThenBackGivesAFreshMainWindow() {
+    QFETCH(bool, fromMenu);
+    Program program([](FakeServices& services) { services.draws = {0.0f}; }); // co-brand front
+    program.Find("Ann", "March", "21", "1990");
+    QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
+
+    if (fromMenu) {
+        MenuItem(program.result(), "mnuBack")->trigger();
+    } else {
+        QTest::mouseClick(Child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+    MainWindow* main = program.main();
+    QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
+    QCOMPARE(Child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
+    QCOMPARE(Child<QComboBox>(main, "cboDate")->currentText(), QString("1"));
+    QCOMPARE(Child<QComboBox>(main, "cboYear")->currentText(), QString("1900"));
+    // The layout's order again: the home-business offer in front.
+    QWidget* front =
+        Child(main, "fraFullBrand")->childAt(Child(main, "lblFullBrand")->geometry().center());
+    QCOMPARE(front->objectName(), QString("lblFullBrand"));
+    // The reading survives the switch.
+    QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Ann"));
+    QVERIFY(program.services.openedAddresses.isEmpty());
+}
+
+void ShellTest::closingAWorkingWindowShowsTheFarewell_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("main: File Exit") << "main"
+                                     << "menu";
+    QTest::newRow("main: close box") << "main"
+                                     << "close box";
+    QTest::newRow("result: Exit button") << "result"
+                                         << "button";
+    QTest::newRow("result: File Exit") << "result"
+                                       << "menu";
+    QTest::newRow("result: close box") << "result"
+                                       << "close box";
+}
+
+void ShellTest::closingAWorkingWindowShowsTheFarewell() {
+    QFETCH(QString, window);
+    QFETCH(QString, how);
+    Program program;
+    if (window == "result") {
+        program.Find("Ann", "May", "5");
+    }
+    QWidget* working = window == "main" ? static_cast<QWidget*>(program.main()) : program.result();
+    if (how == "menu") {
+        MenuItem(working, "mnuExit")->trigger();
+    } else if (how == "button") {
+        QTest::mouseClick(Child<QPushButton>(working, "cmdExit"), Qt::LeftButton);
+    } else {
+        CloseWithCloseBox(working);
+    }
+    QApplication::processEvents();
+    QCOMPARE(OpenWindows(), QStringList{"frmFarewell"});
+    QCOMPARE(program.services.endings, 0);
+    QVERIFY(program.services.messages.empty());
+    QVERIFY(program.services.openedAddresses.isEmpty());
+}
+
+void ShellTest::farewellExitAndCloseBoxEndTheProgram_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Exit button") << false;
+    QTest::newRow("close box") << true;
+}
+
+void ShellTest::farewellExitAndCloseBoxEndTheProgram() {
+    QFETCH(bool, closeBox);
+    Program program;
+    CloseWithCloseBox(program.main());
+    FarewellWindow* farewell = program.shell.farewellWindow();
+    QVERIFY(farewell);
+    QVERIFY(farewell->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(farewell->testAttribute(Qt::WA_ShowWithoutActivating));
+    if (closeBox) {
+        CloseWithCloseBox(farewell);
+    } else {
+        QTest::mouseClick(Child<QPushButton>(farewell, "cmdClose"), Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    QCOMPARE(program.services.endings, 1);
+    QVERIFY(OpenWindows().isEmpty());
+}
+
+void ShellTest::aboutIsAModalOverlay() {
+    Program program;
+    program.Find("Ann", "July", "30");
+    QTabBar* tabs = Child<QTabBar>(program.result(), "Tabs");
+    tabs->setCurrentIndex(1);
+
+    bool sawModal = false;
+    OnNextModal([&](QWidget* modal) {
+        sawModal = true;
+        QCOMPARE(modal->objectName(), QString("frmAbout"));
+        QVERIFY(modal->isModal());
+        QCOMPARE(modal->focusWidget(), Child(modal, "cmdOK"));
+        QTest::mouseClick(Child<QLabel>(modal, "lblHomePage"), Qt::LeftButton);
+        QTest::mouseClick(Child<QLabel>(modal, "lblCobrand"), Qt::LeftButton);
+        QVERIFY(modal->isVisible());            // links leave it open
+        QTest::keyClick(modal, Qt::Key_Return); // OK has the focus
+    });
+    MenuItem(program.result(), "mnuAbout")->trigger();
+    QVERIFY(sawModal);
+    QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(program.services.openedAddresses,
+             (QStringList{Page("home-page"), Page("fully-branded")}));
+}
+
+void ShellTest::printOpensTheReportModally_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Print button") << false;
+    QTest::newRow("File menu Print") << true;
+}
+
+void ShellTest::printOpensTheReportModally() {
+    QFETCH(bool, fromMenu);
+    Program program;
+    program.Find("Ann", "July", "30");
+    QString reportText;
+    OnNextModal([&](QWidget* modal) {
+        QCOMPARE(modal->objectName(), QString("frmSave"));
+        reportText = Child<QTextEdit>(modal, "RTB")->toPlainText();
+        modal->close();
+    });
+    if (fromMenu) {
+        MenuItem(program.result(), "mnuPrint")->trigger();
+    } else {
+        QTest::mouseClick(Child<QPushButton>(program.result(), "cmdPrint"), Qt::LeftButton);
+    }
+    QVERIFY(reportText.startsWith("Name: Ann\n"));
+    QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
+}
+
+void ShellTest::coBrandDraws_data() {
+    QTest::addColumn<float>("draw");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("front");
+    QTest::newRow("0 gives 1: co-brand") << 0.0f << 1 << "lblCobrand";
+    QTest::newRow("1/12 is halfway, goes to 2: full brand") << 1.0f / 12 << 2 << "lblFullBrand";
+    QTest::newRow("0.3 gives 3: co-brand") << 0.3f << 3 << "lblCobrand";
+    QTest::newRow("5/12 is halfway, goes to 4: full brand") << 5.0f / 12 << 4 << "lblFullBrand";
+    QTest::newRow("0.7 gives 5: co-brand") << 0.7f << 5 << "lblCobrand";
+    QTest::newRow("0.85 gives 6: full brand") << 0.85f << 6 << "lblFullBrand";
+    QTest::newRow("11/12 is halfway, goes to 6") << 11.0f / 12 << 6 << "lblFullBrand";
+    QTest::newRow("0.99 gives 7: layout order") << 0.99f << 7 << "lblFullBrand";
+}
+
+void ShellTest::coBrandDraws() {
+    QFETCH(float, draw);
+    QFETCH(int, number);
+    QFETCH(QString, front);
+    Program program([draw](FakeServices& services) { services.draws = {draw}; });
+    QCOMPARE(program.shell.CoBrandRandomNumber(), number);
+    MainWindow* main = program.main();
+    QWidget* frame = Child(main, "fraFullBrand");
+    QLabel* shown =
+        qobject_cast<QLabel*>(frame->childAt(Child(main, "lblFullBrand")->geometry().center()));
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), front);
+    QTest::mouseClick(shown, Qt::LeftButton);
+    const QString page = front == "lblCobrand" ? "co-brand" : "fully-branded";
+    QCOMPARE(program.services.openedAddresses, QStringList{Page(page)});
+}
+
+void ShellTest::reminderAtStartUp_data() {
+    QTest::addColumn<int>("stampDaysFromToday"); // 1000 for no stamp
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("opensDownloadPage");
+    QTest::addColumn<QString>("stampAfter");
+    QTest::newRow("first run: stamp today, no message")
+        << 1000 << MessageAnswer::No << false << false << "2026-12-12";
+    QTest::newRow("14 days ago: nothing")
+        << -14 << MessageAnswer::No << false << false << "2026-11-28";
+    QTest::newRow("15 days ago, No") << -15 << MessageAnswer::No << true << false << "2026-12-12";
+    QTest::newRow("15 days ago, Yes") << -15 << MessageAnswer::Yes << true << true << "2026-12-12";
+    QTest::newRow("15 days ahead, No") << 15 << MessageAnswer::No << true << false << "2026-12-12";
+}
+
+void ShellTest::reminderAtStartUp() {
+    QFETCH(int, stampDaysFromToday);
+    QFETCH(MessageAnswer, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, opensDownloadPage);
+    QFETCH(QString, stampAfter);
+
+    bool mainShownDuringMessage = true;
+    Program program([&](FakeServices& services) {
+        if (stampDaysFromToday != 1000) {
+            using namespace std::chrono;
+            WriteSetting(
+                services.settings, kReminderSetting,
+                FormatStamp(year_month_day{sys_days{services.today} + days{stampDaysFromToday}}));
+        }
+        services.answers = {answer};
+        services.onMessage = [&](const QString&) {
+            mainShownDuringMessage = OpenWindows().contains("frmMain");
+        };
+    });
+
+    QCOMPARE(program.services.MessageTexts(), asks ? QStringList{kUpdateQuestion} : QStringList{});
+    if (asks) {
+        QCOMPARE(program.services.messages[0].style, MessageStyle::YesNoQuestion);
+        QVERIFY(!mainShownDuringMessage); // the reminder runs before the main window shows
+    }
+    QCOMPARE(program.services.openedAddresses,
+             opensDownloadPage ? QStringList{Page("download-web-page")} : QStringList{});
+    // A first run's stamp is written once the main window has painted.
+    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
+    QTRY_COMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+                 stampAfter);
+    QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+}
+
+void ShellTest::startUpOpensTheNamedReading_data() {
+    QTest::addColumn<QString>("fileName"); // in a fresh folder; empty: no file named
+    QTest::addColumn<bool>("anotherCopy");
+    QTest::addColumn<bool>("reminderAsks");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("window"); // the one open afterwards
+    const QString check = QStringLiteral("Please Check The File.");
+    QTest::newRow("a good file: its profile")
+        << "ann.zvn" << false << false << QStringList{} << "frmZelvorin";
+    QTest::newRow("a good file, after the update question")
+        << "ann.zvn" << false << true << QStringList{kUpdateQuestion} << "frmZelvorin";
+    QTest::newRow("a damaged file")
+        << "damaged.zvn" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("a missing file")
+        << "gone.zvn" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("a folder") << "folder.zvn" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("a file of another type")
+        << "ann.txt" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("upper-case extension")
+        << "ann.ZVN" << false << false << QStringList{check} << "frmMain";
+    QTest::newRow("no file") << "" << false << false << QStringList{} << "frmMain";
+    QTest::newRow("another copy runs: its message only")
+        << "ann.zvn" << true << false << QStringList{"Application is already running"} << "";
+}
+
+void ShellTest::startUpOpensTheNamedReading() {
+    QFETCH(QString, fileName);
+    QFETCH(bool, anotherCopy);
+    QFETCH(bool, reminderAsks);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, window);
+
+    QTemporaryDir dir;
+    const QByteArray ann =
+        QByteArray::fromStdString(ScrambleText("Ann") + "\r\n" + ScrambleText("July") + "\r\n" +
+                                  ScrambleText("30") + "\r\n" + ScrambleText("1990") + "\r\n");
+    for (const auto& [name, bytes] :
+         {std::pair{"ann.zvn", ann}, std::pair{"ann.txt", ann}, std::pair{"ann.ZVN", ann},
+          std::pair{"damaged.zvn", QByteArray("{\\rtf1 not a reading}\r\n")}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    QVERIFY(QDir(dir.path()).mkdir("folder.zvn"));
+
+    FakeServices services;
+    services.anotherCopyRunning = anotherCopy;
+    services.draws = {0.0f}; // the co-branding offer in front
+    if (reminderAsks) {
+        WriteSetting(services.settings, kReminderSetting, "2026-11-01");
+    }
+    Shell shell(services);
+    const bool started =
+        shell.StartProgram(fileName.isEmpty() ? QString() : dir.filePath(fileName));
+    QApplication::processEvents();
+
+    QCOMPARE(started, !anotherCopy);
+    QCOMPARE(services.MessageTexts(), messages);
+    QCOMPARE(OpenWindows(), window.isEmpty() ? QStringList{} : QStringList{window});
+    if (anotherCopy) {
+        QCOMPARE(services.endings, 1);
+        QVERIFY(services.settings.values.empty()); // no reminder ran
+        QVERIFY(shell.CurrentReading().PersonName.empty());
+        return;
+    }
+    // The reminder and the draw ran as at any start; a first run's stamp follows the first paint.
+    QTRY_COMPARE(QString::fromStdString(ReadSetting(services.settings, kReminderSetting)),
+                 QString("2026-12-12"));
+    QCOMPARE(shell.CoBrandRandomNumber(), 1);
+    QCOMPARE(services.endings, 0);
+    QVERIFY(services.dialogs.isEmpty()); // no Open dialog: the file is named
+    if (window == "frmZelvorin") {
+        QCOMPARE(Child<QLabel>(shell.resultWindow(), "lblSunSign")->text(), QString("Leo"));
+        QCOMPARE(shell.CurrentReading().PersonName, std::string("Ann"));
+        QCOMPARE(shell.CurrentReading().BirthYear, std::string("1990"));
+    } else {
+        MainWindow* main = shell.mainWindow();
+        QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
+        QCOMPARE(Child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
+        QVERIFY(shell.CurrentReading().PersonName.empty());
+    }
+}
+
+void ShellTest::firstRunStampWhenEndingBeforePaint() {
+    // The program ends before its main window was ever painted: the stamp is not lost.
+    Program program;
+    program.shell.UnloadAllAndEnd();
+    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+             QString("2026-12-12"));
+    QCOMPARE(program.services.endings, 1);
+}
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
