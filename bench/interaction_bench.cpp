@@ -52,13 +52,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     testing::FakeServices services;
     Shell shell(services);
-    shell.StartProgram();
+    shell.start();
     Flush();
 
     // The main window with a name and a date, ready for the press.
     const auto readyToFind = [&] {
         if (shell.resultWindow()) {
-            shell.resultWindow()->cmdBack_Click();
+            shell.resultWindow()->goBack();
         }
         Flush();
         MainWindow* main = shell.mainWindow();
@@ -89,8 +89,7 @@ int main(int argc, char* argv[]) {
     const QString path = dir.filePath("reading.zvn");
     ReportWindow report(shell);
     Measure(
-        "save a reading", 200, [&] { services.fileNames = {path}; },
-        [&] { report.cmdSave_Click(); });
+        "save a reading", 200, [&] { services.fileNames = {path}; }, [&] { report.saveReading(); });
     report.close();
     Measure(
         "open a reading to result shown", 200,
@@ -99,7 +98,7 @@ int main(int argc, char* argv[]) {
             services.fileNames = {path};
         },
         [&] {
-            shell.mainWindow()->cmdOpen_Click();
+            shell.mainWindow()->openSavedReadingFile();
             (void)QTest::qWaitForWindowExposed(shell.resultWindow());
         });
     return 0;

@@ -13,26 +13,26 @@ namespace {
 
 class CountingSink : public ReportSink {
 public:
-    void SetEmphasis(bool) override {}
-    void SetColor(int) override {}
-    void InsertText(std::string_view text) override { size += text.size(); }
+    void setEmphasis(bool) override {}
+    void setColor(int) override {}
+    void insertText(std::string_view text) override { size += text.size(); }
     std::size_t size = 0;
 };
 
 void ResolveAndLookUp(benchmark::State& state) {
     for (auto _ : state) {
-        const auto sign = ResolveSunSign("November", "21");
-        benchmark::DoNotOptimize(SignCatalogue::Find(sign));
+        const auto sign = resolveSunSign("November", "21");
+        benchmark::DoNotOptimize(SignCatalogue::find(sign));
     }
 }
 BENCHMARK(ResolveAndLookUp);
 
 void Compose(benchmark::State& state) {
     Reading reading{"Ann", "21", "November", "1990"};
-    CopyAttributes(SignCatalogue::Rows()[8], reading);
+    copyAttributes(SignCatalogue::rows()[8], reading);
     for (auto _ : state) {
         CountingSink sink;
-        ComposeReport(reading, sink);
+        composeReport(reading, sink);
         benchmark::DoNotOptimize(sink.size);
     }
 }
@@ -41,7 +41,7 @@ BENCHMARK(Compose);
 void ScrambleRoundTrip(benchmark::State& state) {
     const std::string name = "Jürgen Zoë Ann-Marie";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(UnscrambleText(ScrambleText(name)));
+        benchmark::DoNotOptimize(unscrambleText(scrambleText(name)));
     }
 }
 BENCHMARK(ScrambleRoundTrip);
@@ -49,8 +49,8 @@ BENCHMARK(ScrambleRoundTrip);
 void FileCodecRoundTrip(benchmark::State& state) {
     const SavedReading reading{"Jürgen", "November", "21", "1990"};
     for (auto _ : state) {
-        const auto bytes = EncodeSavedReading(reading);
-        benchmark::DoNotOptimize(DecodeSavedReading(*bytes));
+        const auto bytes = encodeSavedReading(reading);
+        benchmark::DoNotOptimize(decodeSavedReading(*bytes));
     }
 }
 BENCHMARK(FileCodecRoundTrip);

@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     zelvorin::QtServices services;
     zelvorin::Shell shell(services);
-    if (!shell.StartProgram()) {
+    if (!shell.start()) {
         return 1;
     }
     QuitWhenPainted quit(shell.mainWindow());

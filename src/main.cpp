@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
 
     zelvorin::QtServices services;
     zelvorin::Shell shell(services);
-    if (!shell.StartProgram(arguments.savedReadingPath())) {
+    if (!shell.start(arguments.savedReadingPath())) {
         return 0;
     }
     return QApplication::exec();

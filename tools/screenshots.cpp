@@ -22,7 +22,7 @@ using namespace zelvorin;
 
 namespace {
 
-void Save(QWidget* window, const QString& folder, const QString& name) {
+void save(QWidget* window, const QString& folder, const QString& name) {
     window->grab().save(folder + '/' + name + ".png");
 }
 
@@ -36,8 +36,8 @@ int main(int argc, char* argv[]) {
     testing::FakeServices services;
     services.draws = {0.9f}; // co-brand draw 7: the layout's order
     Shell shell(services);
-    shell.StartProgram();
-    Save(shell.mainWindow(), folder, "main");
+    shell.start();
+    save(shell.mainWindow(), folder, "main");
 
     struct Pick {
         const char* name;
@@ -50,37 +50,37 @@ int main(int argc, char* argv[]) {
         main->findChild<QLineEdit*>("txtName")->setText("Ann");
         main->findChild<QComboBox*>("cboMonth")->setCurrentText(pick.month);
         main->findChild<QComboBox*>("cboDate")->setCurrentText(pick.day);
-        main->cmdProceed_Click();
+        main->find();
         ResultWindow* result = shell.resultWindow();
         QApplication::processEvents();
-        Save(result, folder, QStringLiteral("result-%1-sun").arg(pick.name));
+        save(result, folder, QStringLiteral("result-%1-sun").arg(pick.name));
         result->findChild<QTabBar*>("Tabs")->setCurrentIndex(1);
-        Save(result, folder, QStringLiteral("result-%1-travel").arg(pick.name));
-        result->cmdBack_Click();
+        save(result, folder, QStringLiteral("result-%1-travel").arg(pick.name));
+        result->goBack();
         QApplication::processEvents();
     }
 
     MainWindow* main = shell.mainWindow();
     main->findChild<QLineEdit*>("txtName")->setText("Ann");
-    main->cmdProceed_Click();
+    main->find();
     {
         ReportWindow report(shell);
         report.show();
         QApplication::processEvents();
-        Save(&report, folder, "report-top");
+        save(&report, folder, "report-top");
         QScrollBar* bar = report.reportBox()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        Save(&report, folder, "report-bottom");
+        save(&report, folder, "report-bottom");
     }
     {
         AboutWindow about(shell);
         about.show();
         QApplication::processEvents();
-        Save(&about, folder, "about");
+        save(&about, folder, "about");
     }
     FarewellWindow farewell(shell);
     farewell.show();
     QApplication::processEvents();
-    Save(&farewell, folder, "farewell");
+    save(&farewell, folder, "farewell");
     return 0;
 }

@@ -51,22 +51,22 @@ public:
         // A file that is there but cannot be read is neither read nor replaced.
     }
 
-    std::string Value(std::string_view section, std::string_view name) override {
+    std::string value(std::string_view section, std::string_view name) override {
         Copy copy(bytes_);
         if (!copy.settings) {
             return {};
         }
-        const QString stored = copy.settings->value(Key(section, name)).toString();
-        return Utf8ToWindows1252(stored.toStdString()).value_or(std::string());
+        const QString stored = copy.settings->value(settingsKey(section, name)).toString();
+        return utf8ToWindows1252(stored.toStdString()).value_or(std::string());
     }
 
-    void SetValue(std::string_view section, std::string_view name,
+    void setValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
         Copy copy(bytes_);
         if (!copy.settings) {
             return;
         }
-        copy.settings->setValue(Key(section, name), ToQString(Windows1252ToUtf8(value)));
+        copy.settings->setValue(settingsKey(section, name), toQString(windows1252ToUtf8(value)));
         copy.settings->sync();
         if (copy.settings->status() != QSettings::NoError) {
             return;
@@ -103,8 +103,8 @@ private:
         return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
     }
 
-    static QString Key(std::string_view section, std::string_view name) {
-        return ToQString(Windows1252ToUtf8(section)) + '/' + ToQString(Windows1252ToUtf8(name));
+    static QString settingsKey(std::string_view section, std::string_view name) {
+        return toQString(windows1252ToUtf8(section)) + '/' + toQString(windows1252ToUtf8(name));
     }
 
     QString file_;
@@ -127,7 +127,7 @@ int openLockTarget(const QString& folder, const QString& name) {
     return fd;
 }
 
-QString ApplicationName() {
+QString applicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
@@ -140,7 +140,7 @@ QtServices::~QtServices() {
     }
 }
 
-MessageAnswer QtServices::ShowMessage(QWidget* owner, const QString& text, MessageStyle style) {
+MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QMessageBox box(owner ? owner->window() : nullptr);
@@ -170,11 +170,11 @@ MessageAnswer QtServices::ShowMessage(QWidget* owner, const QString& text, Messa
     return answer == QMessageBox::No ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
-void QtServices::OpenAddress(const QString& address) {
+void QtServices::openAddress(const QString& address) {
     QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
 }
 
-bool QtServices::IsAnotherCopyRunning() {
+bool QtServices::isAnotherCopyRunning() {
     if (runningCopyLock_ >= 0) {
         return false; // this copy holds the claim already
     }
@@ -210,33 +210,33 @@ bool QtServices::IsAnotherCopyRunning() {
     return false;
 }
 
-SettingsArea& QtServices::Settings() {
+SettingsArea& QtServices::settings() {
     if (!settings_) {
-        settings_ = std::make_unique<QtSettingsArea>(ApplicationName());
+        settings_ = std::make_unique<QtSettingsArea>(applicationName());
     }
     return *settings_;
 }
 
-std::chrono::year_month_day QtServices::Today() {
+std::chrono::year_month_day QtServices::today() {
     const QDate today = QDate::currentDate();
     return std::chrono::year_month_day{std::chrono::year{today.year()},
                                        std::chrono::month{static_cast<unsigned>(today.month())},
                                        std::chrono::day{static_cast<unsigned>(today.day())}};
 }
 
-void QtServices::SeedRandom() {
+void QtServices::seedRandom() {
     random_.seed(static_cast<std::mt19937::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
-float QtServices::Random() {
+float QtServices::random() {
     // 24 random bits make every value exact in a float and keep it below 1.
     return static_cast<float>(random_() >> 8) / 16777216.0f;
 }
 
-QString QtServices::OpenFileName(const QString& title, const QString& filter,
+QString QtServices::openFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) {
-    QFileDialog dialog(nullptr, title, QString(), QtFileFilter(filter));
+    QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -246,9 +246,9 @@ QString QtServices::OpenFileName(const QString& title, const QString& filter,
     return dialog.selectedFiles().constFirst();
 }
 
-QString QtServices::SaveFileName(const QString& title, const QString& filter,
+QString QtServices::saveFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) {
-    QFileDialog dialog(nullptr, title, QString(), QtFileFilter(filter));
+    QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -258,11 +258,11 @@ QString QtServices::SaveFileName(const QString& title, const QString& filter,
     return dialog.selectedFiles().constFirst();
 }
 
-bool QtServices::HasDefaultPrinter() {
+bool QtServices::hasDefaultPrinter() {
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-bool QtServices::PrintToDefaultPrinter(const QTextDocument& document) {
+bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     if (!printer.isValid()) {
         return false;
@@ -280,11 +280,11 @@ bool QtServices::PrintToDefaultPrinter(const QTextDocument& document) {
     return answer >= IPP_STATUS_OK && answer <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-void QtServices::EndProgram() {
+void QtServices::endProgram() {
     QCoreApplication::exit(0);
 }
 
-QString QtFileFilter(const QString& filter) {
+QString qtFileFilter(const QString& filter) {
     const qsizetype bar = filter.indexOf('|');
     if (bar < 0) {
         return filter;

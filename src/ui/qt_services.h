@@ -13,20 +13,20 @@ public:
     QtServices();
     ~QtServices() override;
 
-    MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) override;
-    void OpenAddress(const QString& address) override;
-    bool IsAnotherCopyRunning() override;
-    SettingsArea& Settings() override;
-    std::chrono::year_month_day Today() override;
-    void SeedRandom() override;
-    float Random() override;
-    QString OpenFileName(const QString& title, const QString& filter,
+    MessageAnswer showMessage(QWidget* owner, const QString& text, MessageStyle style) override;
+    void openAddress(const QString& address) override;
+    bool isAnotherCopyRunning() override;
+    SettingsArea& settings() override;
+    std::chrono::year_month_day today() override;
+    void seedRandom() override;
+    float random() override;
+    QString openFileName(const QString& title, const QString& filter,
                          const QString& defaultSuffix) override;
-    QString SaveFileName(const QString& title, const QString& filter,
+    QString saveFileName(const QString& title, const QString& filter,
                          const QString& defaultSuffix) override;
-    bool HasDefaultPrinter() override;
-    bool PrintToDefaultPrinter(const QTextDocument& document) override;
-    void EndProgram() override;
+    bool hasDefaultPrinter() override;
+    bool printToDefaultPrinter(const QTextDocument& document) override;
+    void endProgram() override;
 
 private:
     int runningCopyLock_ = -1; // the file this copy holds locked while it runs, or -1
@@ -35,6 +35,6 @@ private:
 };
 
 // "Description|*.ext" as Qt's file dialogs write it: "Description (*.ext)".
-QString QtFileFilter(const QString& filter);
+QString qtFileFilter(const QString& filter);
 
 } // namespace zelvorin

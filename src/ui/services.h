@@ -34,36 +34,36 @@ public:
     // above that window (above an always-on-top window too). Only what comes before any window
     // (the running-copy message, the update reminder) passes no owner. A lone CR in `text` is a
     // line break.
-    virtual MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) = 0;
+    virtual MessageAnswer showMessage(QWidget* owner, const QString& text, MessageStyle style) = 0;
 
     // Hands a complete address to the user's browser; never reports failure.
-    virtual void OpenAddress(const QString& address) = 0;
+    virtual void openAddress(const QString& address) = 0;
 
     // True when another copy of the program runs for this user. A copy that crashed holds no
     // claim. The first copy keeps its claim until it ends.
-    virtual bool IsAnotherCopyRunning() = 0;
+    virtual bool isAnotherCopyRunning() = 0;
 
-    virtual SettingsArea& Settings() = 0;
-    virtual std::chrono::year_month_day Today() = 0;
+    virtual SettingsArea& settings() = 0;
+    virtual std::chrono::year_month_day today() = 0;
 
-    // Seeds the random draw from the clock; Random() then gives 0 <= r < 1.
-    virtual void SeedRandom() = 0;
-    virtual float Random() = 0;
+    // Seeds the random draw from the clock; random() then gives 0 <= r < 1.
+    virtual void seedRandom() = 0;
+    virtual float random() = 0;
 
     // File dialogs; an empty result is a cancel. Filters are written "Description|*.ext".
     // A name typed without an extension gets `defaultSuffix`, in both dialogs.
-    virtual QString OpenFileName(const QString& title, const QString& filter,
+    virtual QString openFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) = 0;
-    virtual QString SaveFileName(const QString& title, const QString& filter,
+    virtual QString saveFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) = 0;
 
     // The system's default printer: whether there is one, and printing a document to it
     // without a dialog. False when the job failed.
-    virtual bool HasDefaultPrinter() = 0;
-    virtual bool PrintToDefaultPrinter(const QTextDocument& document) = 0;
+    virtual bool hasDefaultPrinter() = 0;
+    virtual bool printToDefaultPrinter(const QTextDocument& document) = 0;
 
     // Ends the event loop; nothing runs after the current handler returns.
-    virtual void EndProgram() = 0;
+    virtual void endProgram() = 0;
 };
 
 } // namespace zelvorin

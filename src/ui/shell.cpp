@@ -50,7 +50,7 @@ void runAfterFirstPaint(QWidget& window, std::function<void()> action) {
 }
 
 // Working windows open centred on the screen.
-void ShowCentred(QWidget& window) {
+void showCentred(QWidget& window) {
     window.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();
@@ -84,21 +84,21 @@ FarewellWindow* Shell::farewellWindow() const {
     return farewell_;
 }
 
-bool Shell::StartProgram(const QString& savedReadingPath) {
+bool Shell::start(const QString& savedReadingPath) {
     // Under a file-size limit (ulimit -f) a write past it would end the program with SIGXFSZ;
     // ignored, the write fails with EFBIG and is reported like any other failed write.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (services_.IsAnotherCopyRunning()) {
-        services_.ShowMessage(nullptr, QStringLiteral("Application is already running"),
+    if (services_.isAnotherCopyRunning()) {
+        services_.showMessage(nullptr, QStringLiteral("Application is already running"),
                               MessageStyle::Information);
-        UnloadAllAndEnd();
+        unloadAllAndEnd();
         return false;
     }
-    services_.SeedRandom();
-    CheckUpdateReminder();
+    services_.seedRandom();
+    checkUpdateReminder();
     useVerdanaFaceByDefault();
-    ShowMainWindow();
-    CoBrand_Randomize();
+    showMainWindow();
+    drawPromotion();
     if (!savedReadingPath.isEmpty() && main_) {
         main_->openSavedReading(savedReadingPath);
     }
@@ -110,47 +110,47 @@ bool Shell::StartProgram(const QString& savedReadingPath) {
     return true;
 }
 
-void Shell::CoBrand_Randomize() {
-    const float r = services_.Random();
+void Shell::drawPromotion() {
+    const float r = services_.random();
     // Halfway values go to the even number, as the default rounding mode does.
-    intCoBrandRandomNumber_ = static_cast<int>(std::nearbyint(r * 6.0f + 1.0f));
+    promotionNumber_ = static_cast<int>(std::nearbyint(r * 6.0f + 1.0f));
     if (!main_) {
         return;
     }
-    switch (intCoBrandRandomNumber_) {
+    switch (promotionNumber_) {
     case 1:
     case 3:
     case 5:
-        main_->BringCoBrandToFront();
+        main_->bringCoBrandToFront();
         break;
     case 2:
     case 4:
     case 6:
-        main_->BringFullBrandToFront();
+        main_->bringFullBrandToFront();
         break;
     default:
         break;
     }
 }
 
-void Shell::CheckUpdateReminder() {
-    SettingsArea& settings = services_.Settings();
-    const auto today = services_.Today();
-    switch (DecideReminder(ReadSetting(settings, kReminderSetting), today)) {
+void Shell::checkUpdateReminder() {
+    SettingsArea& settings = services_.settings();
+    const auto today = services_.today();
+    switch (decideReminder(readSetting(settings, kReminderSetting), today)) {
     case ReminderAction::StampToday:
-        pendingStamp_ = FormatStamp(today);
+        pendingStamp_ = formatStamp(today);
         break;
     case ReminderAction::Nothing:
         break;
     case ReminderAction::AskThenStamp: {
-        const MessageAnswer answer = services_.ShowMessage(
+        const MessageAnswer answer = services_.showMessage(
             nullptr,
             QStringLiteral("There maybe an update to this software available\r"
                            "Do you want to check for an update?"),
             MessageStyle::YesNoQuestion);
-        WriteSetting(settings, kReminderSetting, FormatStamp(today));
+        writeSetting(settings, kReminderSetting, formatStamp(today));
         if (answer == MessageAnswer::Yes) {
-            OpenWebPage(PageKey::DownloadWebPage);
+            openWebPage(PageKey::DownloadWebPage);
         }
         break;
     }
@@ -159,12 +159,12 @@ void Shell::CheckUpdateReminder() {
 
 void Shell::writePendingStamp() {
     if (!pendingStamp_.empty()) {
-        WriteSetting(services_.Settings(), kReminderSetting, pendingStamp_);
+        writeSetting(services_.settings(), kReminderSetting, pendingStamp_);
         pendingStamp_.clear();
     }
 }
 
-void Shell::UnloadAllAndEnd() {
+void Shell::unloadAllAndEnd() {
     if (ending_) {
         return;
     }
@@ -175,50 +175,50 @@ void Shell::UnloadAllAndEnd() {
             window->close();
         }
     }
-    services_.EndProgram();
+    services_.endProgram();
 }
 
-void Shell::ShowReading(std::string_view signName) {
-    const auto index = SignCatalogue::Find(signName);
+void Shell::showReading(std::string_view signName) {
+    const auto index = SignCatalogue::find(signName);
     if (!index) {
         return;
     }
-    const SignRecord& row = SignCatalogue::Rows()[*index];
-    CopyAttributes(row, reading_);
+    const SignRecord& row = SignCatalogue::rows()[*index];
+    copyAttributes(row, reading_);
     if (!result_) {
         result_ = new ResultWindow(*this);
     }
-    result_->Fill(row, *index);
+    result_->fill(row, *index);
 }
 
-void Shell::ShowMainWindow() {
+void Shell::showMainWindow() {
     if (!main_) {
         main_ = new MainWindow(*this);
     }
-    ShowCentred(*main_);
+    showCentred(*main_);
     main_->activateWindow();
 }
 
-void Shell::ShowResultWindow() {
+void Shell::showResultWindow() {
     if (!result_) {
         result_ = new ResultWindow(*this);
     }
-    ShowCentred(*result_);
+    showCentred(*result_);
     result_->activateWindow();
 }
 
-void Shell::ShowFarewellWindow() {
+void Shell::showFarewellWindow() {
     if (!farewell_) {
         farewell_ = new FarewellWindow(*this);
     }
-    farewell_->ShowOnTop();
+    farewell_->showOnTop();
 }
 
 namespace {
 
 // Shows a modal window that names no owner, then gives the keyboard back to the working window
 // it was opened from: without an owner, nothing else would activate that window again.
-template <typename Window> void ShowModal(Shell& shell, QWidget* opener) {
+template <typename Window> void showModal(Shell& shell, QWidget* opener) {
     QPointer<QWidget> back = opener;
     {
         Window window(shell);
@@ -231,15 +231,15 @@ template <typename Window> void ShowModal(Shell& shell, QWidget* opener) {
 
 } // namespace
 
-void Shell::ShowAboutWindow() {
-    ShowModal<AboutWindow>(*this, result_ ? static_cast<QWidget*>(result_) : main_);
+void Shell::showAboutWindow() {
+    showModal<AboutWindow>(*this, result_ ? static_cast<QWidget*>(result_) : main_);
 }
 
-void Shell::ShowReportWindow() {
-    ShowModal<ReportWindow>(*this, result_);
+void Shell::showReportWindow() {
+    showModal<ReportWindow>(*this, result_);
 }
 
-void Shell::WindowClosed(const QWidget* window) {
+void Shell::windowClosed(const QWidget* window) {
     if (window == main_) {
         main_ = nullptr;
     } else if (window == result_) {
@@ -249,12 +249,12 @@ void Shell::WindowClosed(const QWidget* window) {
     }
 }
 
-void Shell::OpenWebPage(std::string_view pageKey) {
-    OpenWebAddress(PageAddress(pageKey));
+void Shell::openWebPage(std::string_view pageKey) {
+    openWebAddress(pageAddress(pageKey));
 }
 
-void Shell::OpenWebAddress(const std::string& address) {
-    services_.OpenAddress(QString::fromStdString(address));
+void Shell::openWebAddress(const std::string& address) {
+    services_.openAddress(QString::fromStdString(address));
 }
 
 } // namespace zelvorin

@@ -35,40 +35,40 @@ public:
     // main window and draws which promotional label lies in front; then opens the saved reading
     // at `savedReadingPath`, if one is given, as the Open button does. False when this copy is to
     // end at once (another copy runs); the event loop is then not started.
-    bool StartProgram(const QString& savedReadingPath = QString());
+    bool start(const QString& savedReadingPath = QString());
 
     // One draw per run: 1, 3, 5 bring the co-branding label to the front, 2, 4, 6 the
     // home-business label, 7 changes nothing.
-    void CoBrand_Randomize();
-    int CoBrandRandomNumber() const { return intCoBrandRandomNumber_; }
+    void drawPromotion();
+    int promotionNumber() const { return promotionNumber_; }
 
     // Every fourteen days, offer to look for an update. The quiet stamp of a first run is only
     // noted here and written once the main window has painted (or when the program ends first).
-    void CheckUpdateReminder();
+    void checkUpdateReminder();
 
     // Closes every window and ends the program; closes made here start no second ending.
-    void UnloadAllAndEnd();
-    bool IsEnding() const { return ending_; }
+    void unloadAllAndEnd();
+    bool isEnding() const { return ending_; }
 
     // Looks the sign up, copies its attributes into the Reading and fills the result window,
     // creating it if need be. A name that matches no sign changes nothing.
-    void ShowReading(std::string_view signName);
+    void showReading(std::string_view signName);
 
     // The moves between windows.
-    void ShowMainWindow();
-    void ShowResultWindow();
-    void ShowFarewellWindow();
-    void ShowAboutWindow();
-    void ShowReportWindow();
+    void showMainWindow();
+    void showResultWindow();
+    void showFarewellWindow();
+    void showAboutWindow();
+    void showReportWindow();
 
     // A closing window says so, so the next show creates it afresh even before the closed one
     // is deleted.
-    void WindowClosed(const QWidget* window);
+    void windowClosed(const QWidget* window);
 
-    void OpenWebPage(std::string_view pageKey);
-    void OpenWebAddress(const std::string& address);
+    void openWebPage(std::string_view pageKey);
+    void openWebAddress(const std::string& address);
 
-    Reading& CurrentReading() { return reading_; }
+    Reading& reading() { return reading_; }
     Services& services() { return services_; }
 
     // The windows now open, or null.
@@ -85,7 +85,7 @@ private:
     QPointer<MainWindow> main_;
     QPointer<ResultWindow> result_;
     QPointer<FarewellWindow> farewell_;
-    int intCoBrandRandomNumber_ = 0;
+    int promotionNumber_ = 0;
     bool ending_ = false;
     std::string pendingStamp_;
 };

@@ -10,24 +10,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const auto lines = zelvorin::SplitSavedReadingLines(bytes);
+    const auto lines = zelvorin::splitSavedReadingLines(bytes);
     for (const auto& line : lines) {
         if (line.find('\r') != std::string::npos) {
             std::abort();
         }
     }
 
-    if (const auto reading = zelvorin::DecodeSavedReading(bytes)) {
-        const auto written = zelvorin::EncodeSavedReading(*reading);
-        if (!written || zelvorin::DecodeSavedReading(*written) != reading) {
+    if (const auto reading = zelvorin::decodeSavedReading(bytes)) {
+        const auto written = zelvorin::encodeSavedReading(*reading);
+        if (!written || zelvorin::decodeSavedReading(*written) != reading) {
             std::abort();
         }
     }
 
-    const std::string utf8 = zelvorin::Windows1252ToUtf8(bytes);
-    if (zelvorin::Utf8ToWindows1252(utf8) != std::string(bytes)) {
+    const std::string utf8 = zelvorin::windows1252ToUtf8(bytes);
+    if (zelvorin::utf8ToWindows1252(utf8) != std::string(bytes)) {
         std::abort();
     }
-    (void)zelvorin::Utf8ToWindows1252(bytes); // arbitrary bytes as UTF-8: refused or converted
+    (void)zelvorin::utf8ToWindows1252(bytes); // arbitrary bytes as UTF-8: refused or converted
     return 0;
 }

@@ -10,22 +10,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view stored(reinterpret_cast<const char*>(data), size);
     // What the settings hold is scrambled; the reminder sees it unscrambled.
-    const std::string stamp = zelvorin::UnscrambleText(stored);
+    const std::string stamp = zelvorin::unscrambleText(stored);
 
-    if (const auto date = zelvorin::ParseStamp(stamp)) {
-        if (zelvorin::FormatStamp(*date) != stamp) {
+    if (const auto date = zelvorin::parseStamp(stamp)) {
+        if (zelvorin::formatStamp(*date) != stamp) {
             std::abort();
         }
     }
     using namespace std::chrono;
     const auto action =
-        zelvorin::DecideReminder(stamp, year_month_day{year{2026}, December, day{12}});
+        zelvorin::decideReminder(stamp, year_month_day{year{2026}, December, day{12}});
     if (action != zelvorin::ReminderAction::StampToday &&
         action != zelvorin::ReminderAction::Nothing &&
         action != zelvorin::ReminderAction::AskThenStamp) {
         std::abort();
     }
-    if (zelvorin::ScrambleText(stamp) != stored) {
+    if (zelvorin::scrambleText(stamp) != stored) {
         std::abort();
     }
     return 0;

@@ -8,10 +8,10 @@ using namespace zelvorin;
 namespace {
 
 // A file line by line as it would be written: each text scrambled, then its line break.
-QByteArray Lines(std::initializer_list<const char*> texts, const char* lineBreak = "\r\n") {
+QByteArray lines(std::initializer_list<const char*> texts, const char* lineBreak = "\r\n") {
     QByteArray bytes;
     for (const char* text : texts) {
-        bytes += QByteArray::fromStdString(ScrambleText(text)) + lineBreak;
+        bytes += QByteArray::fromStdString(scrambleText(text)) + lineBreak;
     }
     return bytes;
 }
@@ -34,7 +34,7 @@ private slots:
 };
 
 void SavedReadingTest::writesFourScrambledLines() {
-    const auto bytes = EncodeSavedReading({"Ann", "March", "5", "1990"});
+    const auto bytes = encodeSavedReading({"Ann", "March", "5", "1990"});
     QVERIFY(bytes);
     QCOMPARE(bytes->size(), std::size_t{21});
     QCOMPARE(QByteArray::fromStdString(*bytes), QByteArray("Huu\r\nThyjo\r\n<\r\n8@@7\r\n"));
@@ -74,9 +74,9 @@ void SavedReadingTest::roundTrip() {
     QFETCH(QString, year);
     const SavedReading reading{name.toStdString(), month.toStdString(), day.toStdString(),
                                year.toStdString()};
-    const auto bytes = EncodeSavedReading(reading);
+    const auto bytes = encodeSavedReading(reading);
     QVERIFY(bytes);
-    const auto back = DecodeSavedReading(*bytes);
+    const auto back = decodeSavedReading(*bytes);
     QVERIFY(back);
     QCOMPARE(QString::fromStdString(back->PersonName), name);
     QVERIFY(*back == reading);
@@ -85,7 +85,7 @@ void SavedReadingTest::roundTrip() {
 void SavedReadingTest::refusesTextsTheFileCannotHold_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("month");
-    QTest::addColumn<bool>("written");      // EncodeSavedReading gives bytes
+    QTest::addColumn<bool>("written");      // encodeSavedReading gives bytes
     QTest::addColumn<bool>("nameBoxTakes"); // isSavableName
     QTest::newRow("Cyrillic") << "Иван"
                               << "March" << false << false;
@@ -110,11 +110,11 @@ void SavedReadingTest::refusesTextsTheFileCannotHold() {
     QFETCH(QString, month);
     QFETCH(bool, written);
     QFETCH(bool, nameBoxTakes);
-    const auto bytes = EncodeSavedReading({name.toStdString(), month.toStdString(), "5", "1990"});
+    const auto bytes = encodeSavedReading({name.toStdString(), month.toStdString(), "5", "1990"});
     QCOMPARE(bytes.has_value(), written);
     if (bytes) {
         // Whatever is written reads back as the same reading.
-        const auto back = DecodeSavedReading(*bytes);
+        const auto back = decodeSavedReading(*bytes);
         QVERIFY(back);
         QCOMPARE(QString::fromStdString(back->PersonName), name);
     }
@@ -141,7 +141,7 @@ void SavedReadingTest::splitsLinesLikeTheFileWasAlwaysRead_data() {
 void SavedReadingTest::splitsLinesLikeTheFileWasAlwaysRead() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    const auto split = SplitSavedReadingLines(bytes.toStdString());
+    const auto split = splitSavedReadingLines(bytes.toStdString());
     QStringList got;
     for (const auto& line : split) {
         got << QString::fromStdString(line);
@@ -152,22 +152,22 @@ void SavedReadingTest::splitsLinesLikeTheFileWasAlwaysRead() {
 void SavedReadingTest::rejectsDamagedFiles_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("good file") << Lines({"Ann", "March", "5", "1990"}) << true;
-    QTest::newRow("CR only line breaks") << Lines({"Ann", "March", "5", "1990"}, "\r") << true;
-    QTest::newRow("fifth line is ignored") << Lines({"Ann", "March", "5", "1990", "extra"}) << true;
+    QTest::newRow("good file") << lines({"Ann", "March", "5", "1990"}) << true;
+    QTest::newRow("CR only line breaks") << lines({"Ann", "March", "5", "1990"}, "\r") << true;
+    QTest::newRow("fifth line is ignored") << lines({"Ann", "March", "5", "1990", "extra"}) << true;
     QTest::newRow("no final line break")
-        << Lines({"Ann", "March", "5"}) + QByteArray::fromStdString(ScrambleText("1990")) << true;
+        << lines({"Ann", "March", "5"}) + QByteArray::fromStdString(scrambleText("1990")) << true;
     QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("fewer than four lines") << Lines({"Ann", "March", "5"}) << false;
-    QTest::newRow("empty name") << Lines({"", "March", "5", "1990"}) << false;
-    QTest::newRow("damaged month") << Lines({"Ann", "Marhc", "5", "1990"}) << false;
-    QTest::newRow("day 32") << Lines({"Ann", "March", "32", "1990"}) << false;
-    QTest::newRow("year 1899") << Lines({"Ann", "March", "5", "1899"}) << false;
+    QTest::newRow("fewer than four lines") << lines({"Ann", "March", "5"}) << false;
+    QTest::newRow("empty name") << lines({"", "March", "5", "1990"}) << false;
+    QTest::newRow("damaged month") << lines({"Ann", "Marhc", "5", "1990"}) << false;
+    QTest::newRow("day 32") << lines({"Ann", "March", "32", "1990"}) << false;
+    QTest::newRow("year 1899") << lines({"Ann", "March", "5", "1899"}) << false;
     QTest::newRow("plain text never scrambled")
         << QByteArray("Ann\r\nMarch\r\n5\r\n1990\r\n") << false;
     QTest::newRow("rich text") << QByteArray("{\\rtf1\\ansi\\deff0 {\\fonttbl}}\r\n") << false;
     QTest::newRow("binary") << QByteArray("\x00\xFF\x7F\x80\r\n\x01\x02", 9) << false;
-    QByteArray huge = Lines({"Ann", "March", "5", "1990"});
+    QByteArray huge = lines({"Ann", "March", "5", "1990"});
     huge += QByteArray(int(kMaxSavedReadingBytes), 'x');
     QTest::newRow("too large") << huge << false;
 }
@@ -175,7 +175,7 @@ void SavedReadingTest::rejectsDamagedFiles_data() {
 void SavedReadingTest::rejectsDamagedFiles() {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, accepted);
-    QCOMPARE(DecodeSavedReading(bytes.toStdString()).has_value(), accepted);
+    QCOMPARE(decodeSavedReading(bytes.toStdString()).has_value(), accepted);
 }
 
 QTEST_GUILESS_MAIN(SavedReadingTest)

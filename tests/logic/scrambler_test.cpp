@@ -18,15 +18,15 @@ void ScramblerTest::everyByteSurvivesARoundTrip() {
     for (int code = 0; code < 256; ++code) {
         all += static_cast<char>(code);
     }
-    const std::string scrambled = ScrambleText(all);
+    const std::string scrambled = scrambleText(all);
     QCOMPARE(scrambled.size(), all.size());
-    QCOMPARE(UnscrambleText(scrambled), all);
-    QCOMPARE(ScrambleText(""), std::string());
-    QCOMPARE(UnscrambleText(""), std::string());
+    QCOMPARE(unscrambleText(scrambled), all);
+    QCOMPARE(scrambleText(""), std::string());
+    QCOMPARE(unscrambleText(""), std::string());
 }
 
 void ScramblerTest::scrambledTextIsNotPlain() {
-    const std::string scrambled = ScrambleText("Duration");
+    const std::string scrambled = scrambleText("Duration");
     QCOMPARE(scrambled.size(), std::size_t{8});
     QVERIFY(scrambled.find("Duration") == std::string::npos);
     for (std::size_t i = 0; i < scrambled.size(); ++i) {
@@ -36,7 +36,7 @@ void ScramblerTest::scrambledTextIsNotPlain() {
 
 void ScramblerTest::printableCharactersNeverBecomeLineBreaks() {
     for (int code = 32; code < 256; ++code) {
-        const std::string scrambled = ScrambleText(std::string(1, static_cast<char>(code)));
+        const std::string scrambled = scrambleText(std::string(1, static_cast<char>(code)));
         QVERIFY2(scrambled != "\r" && scrambled != "\n", qPrintable(QString::number(code)));
     }
 }

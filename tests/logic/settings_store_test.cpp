@@ -14,14 +14,14 @@ private slots:
 
 void SettingsStoreTest::settingsAreStoredScrambled() {
     testing::MemorySettingsArea area;
-    QCOMPARE(QString::fromStdString(ReadSetting(area, "Duration")), QString());
-    WriteSetting(area, "Duration", "2026-12-12");
+    QCOMPARE(QString::fromStdString(readSetting(area, "Duration")), QString());
+    writeSetting(area, "Duration", "2026-12-12");
     QCOMPARE(area.values.size(), std::size_t{1});
     const auto& [key, value] = *area.values.begin();
     QVERIFY(key.starts_with("Settings/"));
     QVERIFY(key.find("Duration") == std::string::npos);
     QVERIFY(value.find("2026") == std::string::npos);
-    QCOMPARE(QString::fromStdString(ReadSetting(area, "Duration")), QString("2026-12-12"));
+    QCOMPARE(QString::fromStdString(readSetting(area, "Duration")), QString("2026-12-12"));
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)

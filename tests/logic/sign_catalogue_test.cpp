@@ -165,7 +165,7 @@ void SignCatalogueTest::rowsHoldTheirShortFields_data() {
 
 void SignCatalogueTest::rowsHoldTheirShortFields() {
     QFETCH(int, index);
-    const SignRecord& row = SignCatalogue::Rows().at(static_cast<std::size_t>(index));
+    const SignRecord& row = SignCatalogue::rows().at(static_cast<std::size_t>(index));
     QCOMPARE(Q(row.SignName), QString(QTest::currentDataTag()));
     QTEST(Q(row.SignName), "name");
     QTEST(Q(row.Element), "element");
@@ -211,7 +211,7 @@ void SignCatalogueTest::longTextsHaveTheirForm() {
     QFETCH(int, negative);
     QFETCH(int, famousNames);
     QFETCH(int, travel);
-    const SignRecord& row = SignCatalogue::Rows().at(static_cast<std::size_t>(index));
+    const SignRecord& row = SignCatalogue::rows().at(static_cast<std::size_t>(index));
 
     const auto near = [](std::string_view text, int target) {
         const QString q = Q(text);
@@ -224,7 +224,7 @@ void SignCatalogueTest::longTextsHaveTheirForm() {
 
     for (std::string_view text : {row.PositiveTraits, row.NegativeTraits, row.FamousPersons}) {
         QVERIFY(text.find_first_of("\r\n") == std::string_view::npos);
-        QVERIFY(FitsWindows1252(text));
+        QVERIFY(fitsWindows1252(text));
     }
     if (row.SignName == "Leo") {
         // Two paragraphs with one empty line between them.
@@ -242,7 +242,7 @@ void SignCatalogueTest::findMatchesWholeNameOnly_data() {
     QTest::addColumn<int>("index");
 
     for (std::size_t i = 0; i < SignCatalogue::kSignCount; ++i) {
-        const QString name = Q(SignCatalogue::Rows()[i].SignName);
+        const QString name = Q(SignCatalogue::rows()[i].SignName);
         QTest::addRow("%s finds row %d", qPrintable(name), int(i)) << name << int(i);
     }
     QTest::newRow("small letter misses") << "aries" << -1;
@@ -254,7 +254,7 @@ void SignCatalogueTest::findMatchesWholeNameOnly_data() {
 void SignCatalogueTest::findMatchesWholeNameOnly() {
     QFETCH(QString, name);
     QFETCH(int, index);
-    const auto found = SignCatalogue::Find(name.toStdString());
+    const auto found = SignCatalogue::find(name.toStdString());
     QCOMPARE(found ? int(*found) : -1, index);
 }
 
@@ -264,10 +264,10 @@ void SignCatalogueTest::copyReplacesEveryAttributeAndKeepsTheInputs() {
     reading.BirthMonth = "July";
     reading.BirthDay = "30";
     reading.BirthYear = "1980";
-    CopyAttributes(SignCatalogue::Rows()[7], reading); // Scorpio first
-    CopyAttributes(SignCatalogue::Rows()[4], reading); // then Leo
+    copyAttributes(SignCatalogue::rows()[7], reading); // Scorpio first
+    copyAttributes(SignCatalogue::rows()[4], reading); // then Leo
 
-    const SignRecord& leo = SignCatalogue::Rows()[4];
+    const SignRecord& leo = SignCatalogue::rows()[4];
     const std::pair<std::string Reading::*, std::string_view SignRecord::*> fields[] = {
         {&Reading::Element, &SignRecord::Element},
         {&Reading::RulingPlanet, &SignRecord::RulingPlanet},

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using zelvorin::ResolveSunSign;
+using zelvorin::resolveSunSign;
 
 class SunSignTest : public QObject {
     Q_OBJECT
@@ -85,7 +85,7 @@ void SunSignTest::resolvesByThresholdDay() {
     QFETCH(QString, sign);
     const std::string m = month.toStdString();
     const std::string d = day.toStdString();
-    QCOMPARE(QString::fromStdString(std::string(ResolveSunSign(m, d))), sign);
+    QCOMPARE(QString::fromStdString(std::string(resolveSunSign(m, d))), sign);
 }
 
 void SunSignTest::textsOutsideTheListsGiveNoSign_data() {
@@ -121,7 +121,7 @@ void SunSignTest::textsOutsideTheListsGiveNoSign() {
     QFETCH(QString, day);
     const std::string m = month.toStdString();
     const std::string d = day.toStdString();
-    QVERIFY(ResolveSunSign(m, d).empty());
+    QVERIFY(resolveSunSign(m, d).empty());
 }
 
 QTEST_GUILESS_MAIN(SunSignTest)

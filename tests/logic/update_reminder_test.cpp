@@ -11,8 +11,8 @@ namespace {
 
 constexpr year_month_day kToday{year{2026}, December, day{12}};
 
-std::string DaysFromToday(int days) {
-    return FormatStamp(year_month_day{sys_days{kToday} + std::chrono::days{days}});
+std::string daysFromToday(int days) {
+    return formatStamp(year_month_day{sys_days{kToday} + std::chrono::days{days}});
 }
 
 } // namespace
@@ -31,15 +31,15 @@ void UpdateReminderTest::decidesByFourteenDaysBothWays_data() {
     QTest::addColumn<ReminderAction>("action");
     QTest::newRow("no stamp yet") << "" << ReminderAction::StampToday;
     QTest::newRow("stamped today")
-        << QString::fromStdString(DaysFromToday(0)) << ReminderAction::Nothing;
-    QTest::newRow("14 days ago") << QString::fromStdString(DaysFromToday(-14))
+        << QString::fromStdString(daysFromToday(0)) << ReminderAction::Nothing;
+    QTest::newRow("14 days ago") << QString::fromStdString(daysFromToday(-14))
                                  << ReminderAction::Nothing;
-    QTest::newRow("15 days ago") << QString::fromStdString(DaysFromToday(-15))
+    QTest::newRow("15 days ago") << QString::fromStdString(daysFromToday(-15))
                                  << ReminderAction::AskThenStamp;
     QTest::newRow("14 days ahead")
-        << QString::fromStdString(DaysFromToday(14)) << ReminderAction::Nothing;
+        << QString::fromStdString(daysFromToday(14)) << ReminderAction::Nothing;
     QTest::newRow("15 days ahead")
-        << QString::fromStdString(DaysFromToday(15)) << ReminderAction::AskThenStamp;
+        << QString::fromStdString(daysFromToday(15)) << ReminderAction::AskThenStamp;
     QTest::newRow("years ago") << "1999-01-31" << ReminderAction::AskThenStamp;
     // A stamp that cannot be read is renewed quietly rather than silencing the reminder for good.
     QTest::newRow("locale short date") << "12/12/2026" << ReminderAction::StampToday;
@@ -52,14 +52,14 @@ void UpdateReminderTest::decidesByFourteenDaysBothWays_data() {
 void UpdateReminderTest::decidesByFourteenDaysBothWays() {
     QFETCH(QString, stamp);
     QFETCH(ReminderAction, action);
-    QCOMPARE(DecideReminder(stamp.toStdString(), kToday), action);
+    QCOMPARE(decideReminder(stamp.toStdString(), kToday), action);
 }
 
 void UpdateReminderTest::stampIsAnIsoDate() {
-    QCOMPARE(QString::fromStdString(FormatStamp(kToday)), QString("2026-12-12"));
-    QCOMPARE(QString::fromStdString(FormatStamp(year_month_day{year{2027}, March, day{5}})),
+    QCOMPARE(QString::fromStdString(formatStamp(kToday)), QString("2026-12-12"));
+    QCOMPARE(QString::fromStdString(formatStamp(year_month_day{year{2027}, March, day{5}})),
              QString("2027-03-05"));
-    QVERIFY(ParseStamp("2027-03-05") == (year_month_day{year{2027}, March, day{5}}));
+    QVERIFY(parseStamp("2027-03-05") == (year_month_day{year{2027}, March, day{5}}));
 }
 
 QTEST_GUILESS_MAIN(UpdateReminderTest)

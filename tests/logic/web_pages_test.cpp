@@ -30,16 +30,16 @@ void WebPagesTest::pageAddresses_data() {
 
 void WebPagesTest::pageAddresses() {
     QFETCH(QString, key);
-    QCOMPARE(QString::fromStdString(PageAddress(key.toStdString())), testing::Page(key));
+    QCOMPARE(QString::fromStdString(pageAddress(key.toStdString())), testing::expectedPage(key));
 }
 
 void WebPagesTest::tellAFriendKeepsOrderAndEncodesValues() {
     const std::string address =
-        TellAFriendAddress({"Ann", "ann@example.org", "Your Message\r\n", "Bob", "bob@x.org"});
+        tellAFriendAddress({"Ann", "ann@example.org", "Your Message\r\n", "Bob", "bob@x.org"});
     QCOMPARE(QString::fromStdString(address),
-             testing::Page("olvo-refer-a-friend&taf1=Ann&taf2=ann%40example.org"
-                           "&taf3=Your%20Message%0D%0A&taf4=Bob&taf5=bob%40x.org&taf6=") +
-                 testing::Site("zelvorin/"));
+             testing::expectedPage("olvo-refer-a-friend&taf1=Ann&taf2=ann%40example.org"
+                                   "&taf3=Your%20Message%0D%0A&taf4=Bob&taf5=bob%40x.org&taf6=") +
+                 testing::expectedSite("zelvorin/"));
 }
 
 void WebPagesTest::typedValuesReachTheSiteAsTyped_data() {
@@ -56,7 +56,7 @@ void WebPagesTest::typedValuesReachTheSiteAsTyped_data() {
 void WebPagesTest::typedValuesReachTheSiteAsTyped() {
     QFETCH(QString, message);
     const QUrl url(QString::fromStdString(
-        TellAFriendAddress({"Ann", "a@b.c", message.toStdString(), "Bob", "b@c.d"})));
+        tellAFriendAddress({"Ann", "a@b.c", message.toStdString(), "Bob", "b@c.d"})));
     QVERIFY(url.isValid());
     QCOMPARE(url.fragment(), QString());
     const QUrlQuery query(url);

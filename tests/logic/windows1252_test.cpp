@@ -29,10 +29,10 @@ void Windows1252Test::windows1252RoundTrip_data() {
 void Windows1252Test::windows1252RoundTrip() {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    const auto encoded = Utf8ToWindows1252(text.toStdString());
+    const auto encoded = utf8ToWindows1252(text.toStdString());
     QVERIFY(encoded);
     QCOMPARE(QByteArray::fromStdString(*encoded), bytes);
-    QCOMPARE(QString::fromStdString(Windows1252ToUtf8(*encoded)), text);
+    QCOMPARE(QString::fromStdString(windows1252ToUtf8(*encoded)), text);
 }
 
 void Windows1252Test::textsWindows1252CannotHoldAreRefused_data() {
@@ -47,7 +47,7 @@ void Windows1252Test::textsWindows1252CannotHoldAreRefused_data() {
 
 void Windows1252Test::textsWindows1252CannotHoldAreRefused() {
     QFETCH(QByteArray, utf8);
-    QVERIFY(!Utf8ToWindows1252(utf8.toStdString()));
+    QVERIFY(!utf8ToWindows1252(utf8.toStdString()));
 }
 
 QTEST_GUILESS_MAIN(Windows1252Test)

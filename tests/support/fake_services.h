@@ -22,7 +22,7 @@ struct ShownMessage {
 
 class FakeServices final : public Services {
 public:
-    MessageAnswer ShowMessage(QWidget* owner, const QString& text, MessageStyle style) override {
+    MessageAnswer showMessage(QWidget* owner, const QString& text, MessageStyle style) override {
         messages.push_back({text, style, owner ? owner->window()->objectName() : QString()});
         if (onMessage) {
             onMessage(text);
@@ -34,12 +34,12 @@ public:
         answers.pop_front();
         return answer;
     }
-    void OpenAddress(const QString& address) override { openedAddresses << address; }
-    bool IsAnotherCopyRunning() override { return anotherCopyRunning; }
-    SettingsArea& Settings() override { return settings; }
-    std::chrono::year_month_day Today() override { return today; }
-    void SeedRandom() override { ++seeds; }
-    float Random() override {
+    void openAddress(const QString& address) override { openedAddresses << address; }
+    bool isAnotherCopyRunning() override { return anotherCopyRunning; }
+    SettingsArea& settings() override { return memorySettings; }
+    std::chrono::year_month_day today() override { return todayDate; }
+    void seedRandom() override { ++seeds; }
+    float random() override {
         if (draws.empty()) {
             return 0.5f;
         }
@@ -47,24 +47,24 @@ public:
         draws.pop_front();
         return r;
     }
-    QString OpenFileName(const QString& title, const QString& filter,
+    QString openFileName(const QString& title, const QString& filter,
                          const QString& defaultSuffix) override {
         dialogs << title + " | " + filter + " | " + defaultSuffix;
-        return TakeFileName();
+        return takeFileName();
     }
-    QString SaveFileName(const QString& title, const QString& filter,
+    QString saveFileName(const QString& title, const QString& filter,
                          const QString& defaultSuffix) override {
         dialogs << title + " | " + filter + " | " + defaultSuffix;
-        return TakeFileName();
+        return takeFileName();
     }
-    bool HasDefaultPrinter() override { return hasPrinter; }
-    bool PrintToDefaultPrinter(const QTextDocument& document) override {
+    bool hasDefaultPrinter() override { return hasPrinter; }
+    bool printToDefaultPrinter(const QTextDocument& document) override {
         printed << document.toPlainText();
         return printSucceeds;
     }
-    void EndProgram() override { ++endings; }
+    void endProgram() override { ++endings; }
 
-    QStringList MessageTexts() const {
+    QStringList messageTexts() const {
         QStringList texts;
         for (const ShownMessage& message : messages) {
             texts << message.text;
@@ -79,8 +79,8 @@ public:
     bool anotherCopyRunning = false;
     bool hasPrinter = true;
     bool printSucceeds = true;
-    std::chrono::year_month_day today{std::chrono::year{2026}, std::chrono::December,
-                                      std::chrono::day{12}};
+    std::chrono::year_month_day todayDate{std::chrono::year{2026}, std::chrono::December,
+                                          std::chrono::day{12}};
     std::function<void(const QString&)> onMessage; // runs while the message is "open"
     // Runs when a file dialog has returned a name, before the program reads or writes the file:
     // the moment another program may delete or replace it.
@@ -91,12 +91,12 @@ public:
     QStringList openedAddresses;
     QStringList dialogs;
     QStringList printed;
-    MemorySettingsArea settings;
+    MemorySettingsArea memorySettings;
     int seeds = 0;
     int endings = 0;
 
 private:
-    QString TakeFileName() {
+    QString takeFileName() {
         if (fileNames.empty()) {
             return {};
         }

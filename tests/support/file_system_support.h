@@ -16,12 +16,12 @@
 namespace zelvorin::testing {
 
 // A complete PDF, as the report makes it.
-inline bool IsPdf(const QByteArray& bytes) {
+inline bool isPdf(const QByteArray& bytes) {
     return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF") && bytes.size() > 1000;
 }
 
 // Every entry under `root`: a regular file by its bytes, anything else by its kind.
-inline QMap<QString, QByteArray> Snapshot(const QString& root) {
+inline QMap<QString, QByteArray> snapshot(const QString& root) {
     QMap<QString, QByteArray> entries;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -49,7 +49,7 @@ inline QMap<QString, QByteArray> Snapshot(const QString& root) {
     return entries;
 }
 
-inline QString Describe(const QMap<QString, QByteArray>& entries) {
+inline QString describe(const QMap<QString, QByteArray>& entries) {
     QStringList lines;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         lines << it.key() + ": " +
@@ -61,23 +61,23 @@ inline QString Describe(const QMap<QString, QByteArray>& entries) {
 
 // Gives this process a mount namespace of its own, before any thread starts: its mounts are seen
 // only by it and its children, and vanish when it ends, however it ends. False when not root.
-inline bool EnterOwnMountNamespace() {
+inline bool enterOwnMountNamespace() {
     return geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
-           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+           ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
-inline bool Mount(const QString& at, const char* options) {
-    return mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                 options) == 0;
+inline bool mountTmpfs(const QString& at, const char* options) {
+    return ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   options) == 0;
 }
 
-inline bool RemountReadOnly(const QString& at) {
-    return mount(nullptr, QFile::encodeName(at).constData(), nullptr,
-                 MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+inline bool remountReadOnly(const QString& at) {
+    return ::mount(nullptr, QFile::encodeName(at).constData(), nullptr,
+                   MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
 }
 
 // Fills the file system of `folder` to the last byte with a file of its own.
-inline bool FillDisk(const QString& folder) {
+inline bool fillDisk(const QString& folder) {
     QFile filler(folder + "/filler");
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;

@@ -10,16 +10,16 @@ namespace zelvorin::testing {
 
 class MemorySettingsArea final : public SettingsArea {
 public:
-    std::string Value(std::string_view section, std::string_view name) override {
-        const auto it = values.find(Key(section, name));
+    std::string value(std::string_view section, std::string_view name) override {
+        const auto it = values.find(key(section, name));
         return it == values.end() ? std::string() : it->second;
     }
-    void SetValue(std::string_view section, std::string_view name,
+    void setValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
-        values[Key(section, name)] = std::string(value);
+        values[key(section, name)] = std::string(value);
         ++writes;
     }
-    static std::string Key(std::string_view section, std::string_view name) {
+    static std::string key(std::string_view section, std::string_view name) {
         return std::string(section) + '/' + std::string(name);
     }
 

@@ -14,13 +14,13 @@ struct ReportRun {
 
 class ReportRecorder : public zelvorin::ReportSink {
 public:
-    void SetEmphasis(bool on) override { emphasis_ = on; }
-    void SetColor(int paletteIndex) override { color_ = paletteIndex; }
-    void InsertText(std::string_view utf8) override {
+    void setEmphasis(bool on) override { emphasis_ = on; }
+    void setColor(int paletteIndex) override { color_ = paletteIndex; }
+    void insertText(std::string_view utf8) override {
         runs.push_back({std::string(utf8), emphasis_, color_});
     }
 
-    std::string PlainText() const {
+    std::string plainText() const {
         std::string text;
         for (const ReportRun& run : runs) {
             text += run.text;

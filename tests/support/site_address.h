@@ -8,20 +8,20 @@
 
 namespace zelvorin::testing {
 
-// The base address followed by `path`: Site("zelvorin/") is the product's own address.
-inline QString Site(const QString& path = {}) {
-    const std::string_view base = SiteBaseAddress();
+// The base address followed by `path`: expectedSite("zelvorin/") is the product's own address.
+inline QString expectedSite(const QString& path = {}) {
+    const std::string_view base = siteBaseAddress();
     return QString::fromUtf8(base.data(), qsizetype(base.size())) + path;
 }
 
 // The base address without its final "/", as the report's credit lines write it.
-inline QString Origin() {
-    return Site().chopped(1);
+inline QString expectedOrigin() {
+    return expectedSite().chopped(1);
 }
 
 // A page of the site by its key.
-inline QString Page(const QString& key) {
-    return Site("zelvorin/ssd.php?page=") + key;
+inline QString expectedPage(const QString& key) {
+    return expectedSite("zelvorin/ssd.php?page=") + key;
 }
 
 } // namespace zelvorin::testing

@@ -19,7 +19,7 @@
 
 namespace zelvorin::testing {
 
-template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
+template <typename T = QWidget> T* child(QWidget* window, const char* name) {
     T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     if (!child) {
         qWarning("no child %s", name);
@@ -28,7 +28,7 @@ template <typename T = QWidget> T* Child(QWidget* window, const char* name) {
 }
 
 // The QAction behind a menu item, found by its object name.
-inline QAction* MenuItem(QWidget* window, const char* name) {
+inline QAction* menuItem(QWidget* window, const char* name) {
     QAction* action = window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
     if (!action) {
         qWarning("no menu item %s", name);
@@ -38,7 +38,7 @@ inline QAction* MenuItem(QWidget* window, const char* name) {
 
 // Presses Tab in `window` from its focused control until the focus comes back, and names each
 // control the focus met on the way, the first one first. Stops after 40 presses.
-inline QStringList TabWalk(QWidget* window) {
+inline QStringList tabWalk(QWidget* window) {
     QStringList walk;
     QWidget* first = window->focusWidget();
     QWidget* current = first;
@@ -54,7 +54,7 @@ inline QStringList TabWalk(QWidget* window) {
 }
 
 // Closes whatever a test left open and deletes it, so the next test starts with no window.
-inline void CloseAllWindows() {
+inline void closeAllWindows() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         window->close();
     }
@@ -63,7 +63,7 @@ inline void CloseAllWindows() {
 }
 
 // Types `text` into `widget` key by key, also characters no keyboard key names.
-inline void TypeText(QWidget* widget, const QString& text) {
+inline void typeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &press);
@@ -77,23 +77,23 @@ struct Program {
         if (prepare) {
             prepare(services);
         }
-        started = shell.StartProgram();
+        started = shell.start();
     }
 
     MainWindow* main() const { return shell.mainWindow(); }
     ResultWindow* result() const { return shell.resultWindow(); }
 
     // Types the name and picks the date in the main window, then presses the find button.
-    void Find(const QString& name, const QString& month, const QString& day,
+    void find(const QString& name, const QString& month, const QString& day,
               const QString& year = QStringLiteral("1900")) {
         MainWindow* window = main();
-        QLineEdit* txtName = Child<QLineEdit>(window, "txtName");
+        QLineEdit* txtName = child<QLineEdit>(window, "txtName");
         txtName->clear();
-        TypeText(txtName, name);
-        Child<QComboBox>(window, "cboMonth")->setCurrentText(month);
-        Child<QComboBox>(window, "cboDate")->setCurrentText(day);
-        Child<QComboBox>(window, "cboYear")->setCurrentText(year);
-        QTest::mouseClick(Child<QPushButton>(window, "cmdProceed"), Qt::LeftButton);
+        typeText(txtName, name);
+        child<QComboBox>(window, "cboMonth")->setCurrentText(month);
+        child<QComboBox>(window, "cboDate")->setCurrentText(day);
+        child<QComboBox>(window, "cboYear")->setCurrentText(year);
+        QTest::mouseClick(child<QPushButton>(window, "cmdProceed"), Qt::LeftButton);
         QApplication::processEvents();
     }
 
@@ -105,7 +105,7 @@ struct Program {
 // Runs `act` on the next modal window once it is open (a button pressed by its access key
 // clicks a moment later); the window is closed afterwards if `act` left it open (a failed check
 // returns early), so a test never hangs in a modal loop.
-inline void OnNextModal(std::function<void(QWidget*)> act) {
+inline void onNextModal(std::function<void(QWidget*)> act) {
     auto* poll = new QTimer;
     auto* waited = new int(0);
     QObject::connect(poll, &QTimer::timeout, [poll, waited, act] {

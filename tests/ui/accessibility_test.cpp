@@ -25,7 +25,7 @@ using namespace zelvorin::testing;
 namespace {
 
 // The controls the keyboard reaches, with what a screen reader calls them.
-QStringList UnnamedControls(QWidget* window) {
+QStringList unnamedControls(QWidget* window) {
     QStringList unnamed;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(window)) {
@@ -39,7 +39,7 @@ QStringList UnnamedControls(QWidget* window) {
     return unnamed;
 }
 
-QString AccessibleText(QWidget* widget) {
+QString accessibleText(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
     return text ? text->text(0, text->characterCount()) : QString();
@@ -47,15 +47,15 @@ QString AccessibleText(QWidget* widget) {
 
 // Opens the window a test row names ("main", "result", "travel" for the result window's second
 // tab, "report", "about", "farewell") in `program`, active and with its first focus.
-QWidget* OpenWindow(Program& program, const QString& which) {
+QWidget* openWindow(Program& program, const QString& which) {
     QWidget* window = nullptr;
     if (which == "main") {
         window = program.main();
     } else if (which == "result" || which == "travel") {
-        program.Find("Ann", "May", "5");
+        program.find("Ann", "May", "5");
         window = program.result();
         if (which == "travel") {
-            QTabBar* tabs = Child<QTabBar>(window, "Tabs");
+            QTabBar* tabs = child<QTabBar>(window, "Tabs");
             tabs->setFocus();
             QTest::keyClick(tabs, Qt::Key_Right);
         }
@@ -86,7 +86,7 @@ QWidget* OpenWindow(Program& program, const QString& which) {
 // dialog asked), "main shown", "farewell", "report" (the report window opened), "ended",
 // "printed", "closed" (the window that was pressed in closed), "help menu" (a menu dropped
 // down), "page" (one page opened).
-void CheckOutcome(Program& program, const QString& outcome, const QPointer<QWidget>& opened,
+void checkOutcome(Program& program, const QString& outcome, const QPointer<QWidget>& opened,
                   const bool& reportOpened) {
     const FakeServices& services = program.services;
     if (outcome == "refused") {
@@ -115,7 +115,7 @@ void CheckOutcome(Program& program, const QString& outcome, const QPointer<QWidg
     }
 }
 
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     QApplication::processEvents();
 }
@@ -144,38 +144,38 @@ private slots:
 };
 
 void AccessibilityTest::cleanup() {
-    CloseAllWindows();
+    closeAllWindows();
 }
 
 void AccessibilityTest::everyControlHasAName() {
     Program program;
-    QCOMPARE(UnnamedControls(program.main()), QStringList{});
-    program.Find("Ann", "May", "5");
-    QCOMPARE(UnnamedControls(program.result()), QStringList{});
+    QCOMPARE(unnamedControls(program.main()), QStringList{});
+    program.find("Ann", "May", "5");
+    QCOMPARE(unnamedControls(program.result()), QStringList{});
     {
         ReportWindow report(program.shell);
-        QCOMPARE(UnnamedControls(&report), QStringList{});
+        QCOMPARE(unnamedControls(&report), QStringList{});
         AboutWindow about(program.shell);
-        QCOMPARE(UnnamedControls(&about), QStringList{});
+        QCOMPARE(unnamedControls(&about), QStringList{});
     }
     program.result()->close();
-    QCOMPARE(UnnamedControls(program.shell.farewellWindow()), QStringList{});
+    QCOMPARE(unnamedControls(program.shell.farewellWindow()), QStringList{});
 
     QAccessibleInterface* name =
-        QAccessible::queryAccessibleInterface(Child(program.shell.farewellWindow(), "txtEmail"));
+        QAccessible::queryAccessibleInterface(child(program.shell.farewellWindow(), "txtEmail"));
     QCOMPARE(name->text(QAccessible::Name), QString("Your Email Address"));
 }
 
 void AccessibilityTest::traitAndReportBoxesAreReadable() {
     Program program;
-    program.Find("Ann", "May", "5");
+    program.find("Ann", "May", "5");
     for (const char* box : {"txtPositiveTraits", "txtNegativeTraits"}) {
-        QPlainTextEdit* traits = Child<QPlainTextEdit>(program.result(), box);
-        QCOMPARE(AccessibleText(traits), traits->toPlainText());
+        QPlainTextEdit* traits = child<QPlainTextEdit>(program.result(), box);
+        QCOMPARE(accessibleText(traits), traits->toPlainText());
     }
     ReportWindow report(program.shell);
     report.show();
-    QVERIFY(AccessibleText(Child(&report, "RTB")).startsWith("Name: Ann"));
+    QVERIFY(accessibleText(child(&report, "RTB")).startsWith("Name: Ann"));
 }
 
 // Find, both tabs, Print, Save, Back and Exit with keys alone.
@@ -186,49 +186,49 @@ void AccessibilityTest::keyboardAloneWalksEveryPath() {
     QVERIFY(QTest::qWaitForWindowActive(program.main()));
 
     QTest::keyClicks(QApplication::focusWidget(), "Ann");
-    Key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "May"); // the month list
-    Key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(program.result());
     ResultWindow* result = program.result();
     QVERIFY(QTest::qWaitForWindowActive(result));
-    QCOMPARE(Child<QLabel>(result, "lblSunSign")->text(), QString("Taurus"));
+    QCOMPARE(child<QLabel>(result, "lblSunSign")->text(), QString("Taurus"));
 
     // From the first trait box to the tabs, and over to the travel page and back.
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("txtPositiveTraits"));
-    Key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Tabs"));
-    Key(Qt::Key_Right);
-    QCOMPARE(Child<QTabBar>(result, "Tabs")->currentIndex(), 1);
-    Key(Qt::Key_Left);
-    QCOMPARE(Child<QTabBar>(result, "Tabs")->currentIndex(), 0);
+    key(Qt::Key_Right);
+    QCOMPARE(child<QTabBar>(result, "Tabs")->currentIndex(), 1);
+    key(Qt::Key_Left);
+    QCOMPARE(child<QTabBar>(result, "Tabs")->currentIndex(), 0);
 
     // Print opens the report; Alt+S saves it, Escape closes it.
     bool reported = false;
-    OnNextModal([&](QWidget* report) {
+    onNextModal([&](QWidget* report) {
         reported = report->objectName() == "frmSave";
         QVERIFY(QTest::qWaitForWindowActive(report));
-        Key(Qt::Key_S, Qt::AltModifier);
+        key(Qt::Key_S, Qt::AltModifier);
         QTRY_VERIFY(QFile::exists(saved)); // an access key clicks its button a moment later
-        Key(Qt::Key_Escape);
+        key(Qt::Key_Escape);
     });
-    Key(Qt::Key_P, Qt::AltModifier);
+    key(Qt::Key_P, Qt::AltModifier);
     QTRY_VERIFY(reported);
     QVERIFY(QFile::exists(saved));
 
     QVERIFY(QTest::qWaitForWindowActive(result)); // the focus is back in the result window
     QCOMPARE(result->focusWidget()->objectName(), QString("Tabs"));
-    Key(Qt::Key_B, Qt::AltModifier);
+    key(Qt::Key_B, Qt::AltModifier);
     QTRY_VERIFY(program.main());
     QVERIFY(QTest::qWaitForWindowActive(program.main()));
-    Key(Qt::Key_F10); // the File menu; its one item is Exit
+    key(Qt::Key_F10); // the File menu; its one item is Exit
     QTRY_VERIFY(QApplication::activePopupWidget());
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X); // E&xit
     QTRY_VERIFY(program.shell.farewellWindow());
     FarewellWindow* farewell = program.shell.farewellWindow();
     farewell->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(farewell));
-    Key(Qt::Key_X, Qt::AltModifier);
+    key(Qt::Key_X, Qt::AltModifier);
     QTRY_COMPARE(program.services.endings, 1);
 }
 
@@ -259,9 +259,9 @@ void AccessibilityTest::tabWalksWhatIsShown() {
     QFETCH(QString, window);
     QFETCH(QStringList, walk);
     Program program;
-    QWidget* opened = OpenWindow(program, window);
+    QWidget* opened = openWindow(program, window);
     QVERIFY(opened);
-    QCOMPARE(TabWalk(opened), walk);
+    QCOMPARE(tabWalk(opened), walk);
     if (auto* message = opened->findChild<QPlainTextEdit*>("txtMessage")) {
         QVERIFY(!message->toPlainText().contains('\t'));
     }
@@ -303,21 +303,21 @@ void AccessibilityTest::enterPressesTheFocusedButton() {
     QFETCH(int, key);
     QFETCH(QString, outcome);
     Program program;
-    QPointer<QWidget> opened = OpenWindow(program, window);
+    QPointer<QWidget> opened = openWindow(program, window);
     QVERIFY(opened);
-    QPushButton* pressed = Child<QPushButton>(opened, button.toLatin1().constData());
+    QPushButton* pressed = child<QPushButton>(opened, button.toLatin1().constData());
     QVERIFY(pressed);
     pressed->setFocus();
     bool reportOpened = false;
     if (outcome == "report") {
-        OnNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
+        onNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
     }
     const Qt::KeyboardModifiers modifiers =
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(pressed, Qt::Key(key), modifiers);
     QApplication::processEvents();
 
-    CheckOutcome(program, outcome, opened, reportOpened);
+    checkOutcome(program, outcome, opened, reportOpened);
 }
 
 void AccessibilityTest::accessKeysDoWhatTheyName_data() {
@@ -346,21 +346,21 @@ void AccessibilityTest::accessKeysDoWhatTheyName() {
     QFETCH(int, key);
     QFETCH(QString, outcome);
     Program program;
-    QPointer<QWidget> opened = OpenWindow(program, window);
+    QPointer<QWidget> opened = openWindow(program, window);
     QVERIFY(opened);
     bool reportOpened = false;
     if (outcome == "report") {
-        OnNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
+        onNextModal([&](QWidget* modal) { reportOpened = modal->objectName() == "frmSave"; });
     }
     QTest::keyClick(opened->focusWidget(), Qt::Key(key), Qt::AltModifier);
-    CheckOutcome(program, outcome, opened, reportOpened);
+    checkOutcome(program, outcome, opened, reportOpened);
 }
 
 void AccessibilityTest::escapeLeavesModalWindowsOpen() {
     Program program;
-    program.Find("Ann", "May", "5");
+    program.find("Ann", "May", "5");
     for (const char* which : {"about", "report"}) {
-        QPointer<QWidget> window = OpenWindow(program, which);
+        QPointer<QWidget> window = openWindow(program, which);
         QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
         QVERIFY2(window && window->isVisible(), which);
@@ -375,7 +375,7 @@ void AccessibilityTest::linkLabelsAreLinks() {
     int links = 0;
     for (const char* which : {"main", "about", "result", "report", "farewell"}) {
         Program program;
-        QWidget* window = OpenWindow(program, which);
+        QWidget* window = openWindow(program, which);
         QVERIFY(window);
         for (LinkLabel* link : window->findChildren<LinkLabel*>()) {
             if (!link->isVisibleTo(window)) {
@@ -409,29 +409,29 @@ void AccessibilityTest::linkLabelsAreLinks() {
                 QCOMPARE(opened, QStringList{page});
             }
         }
-        CloseAllWindows();
+        closeAllWindows();
     }
     QCOMPARE(links, 9);
 }
 
-bool Announced(QWidget* widget) {
+bool announced(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible && !accessible->state().invisible;
 }
 
 void AccessibilityTest::coveredControlsAreNotAnnounced() {
     Program program([](FakeServices& services) { services.draws = {0.0f}; }); // co-brand in front
-    QVERIFY(Announced(Child(program.main(), "lblCobrand")));
-    QVERIFY(!Announced(Child(program.main(), "lblFullBrand")));
+    QVERIFY(announced(child(program.main(), "lblCobrand")));
+    QVERIFY(!announced(child(program.main(), "lblFullBrand")));
 
-    QWidget* result = OpenWindow(program, "result");
-    QVERIFY(Announced(Child(result, "txtNegativeTraits")));
-    QVERIFY(!Announced(Child(result, "lblTravelProfile")));
-    QVERIFY(!Announced(Child(result, "lblCobrand")));
-    QTest::keyClick(Child(result, "Tabs"), Qt::Key_Right);
-    QVERIFY(Announced(Child(result, "lblTravelProfile")));
-    QVERIFY(!Announced(Child(result, "txtNegativeTraits")));
-    QVERIFY(!Announced(Child(result, "picSunSign")));
+    QWidget* result = openWindow(program, "result");
+    QVERIFY(announced(child(result, "txtNegativeTraits")));
+    QVERIFY(!announced(child(result, "lblTravelProfile")));
+    QVERIFY(!announced(child(result, "lblCobrand")));
+    QTest::keyClick(child(result, "Tabs"), Qt::Key_Right);
+    QVERIFY(announced(child(result, "lblTravelProfile")));
+    QVERIFY(!announced(child(result, "txtNegativeTraits")));
+    QVERIFY(!announced(child(result, "picSunSign")));
 }
 
 void AccessibilityTest::listsAndPicturesSayWhatTheyAre() {
@@ -440,33 +440,33 @@ void AccessibilityTest::listsAndPicturesSayWhatTheyAre() {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     };
     QWidget* main = program.main();
-    Child<QComboBox>(main, "cboDate")->setCurrentText("17");
+    child<QComboBox>(main, "cboDate")->setCurrentText("17");
     const std::pair<const char*, const char*> lists[] = {{"cboMonth", "Birth Day: month"},
                                                          {"cboDate", "Birth Day: day"},
                                                          {"cboYear", "Birth Day: year"}};
     for (const auto& [list, expected] : lists) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Child(main, list));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child(main, list));
         QCOMPARE(accessible->role(), QAccessible::ComboBox);
         QCOMPARE(accessible->text(QAccessible::Name), QString(expected));
-        QCOMPARE(accessible->text(QAccessible::Value), Child<QComboBox>(main, list)->currentText());
+        QCOMPARE(accessible->text(QAccessible::Value), child<QComboBox>(main, list)->currentText());
         QCOMPARE(accessible->childCount(), 1); // the items, when the list opens
     }
     QCOMPARE(
-        QAccessible::queryAccessibleInterface(Child(main, "cboDate"))->text(QAccessible::Value),
+        QAccessible::queryAccessibleInterface(child(main, "cboDate"))->text(QAccessible::Value),
         QString("17"));
 
-    QWidget* result = OpenWindow(program, "result");
-    QCOMPARE(name(Child(result, "picSunSign")), QString("The sign of Taurus"));
-    QWidget* about = OpenWindow(program, "about");
-    QCOMPARE(name(Child(about, "picIcon")), QString("Zelvorin icon"));
+    QWidget* result = openWindow(program, "result");
+    QCOMPARE(name(child(result, "picSunSign")), QString("The sign of Taurus"));
+    QWidget* about = openWindow(program, "about");
+    QCOMPARE(name(child(about, "picIcon")), QString("Zelvorin icon"));
     about->close();
-    QWidget* farewell = OpenWindow(program, "farewell");
+    QWidget* farewell = openWindow(program, "farewell");
     QVERIFY(farewell);
-    QCOMPARE(name(Child(farewell, "picFarewellIcon")), QString("Zelvorin icon"));
+    QCOMPARE(name(child(farewell, "picFarewellIcon")), QString("Zelvorin icon"));
 }
 
 // WCAG's contrast ratio of two colours, 1 to 21.
-double Contrast(const QColor& a, const QColor& b) {
+double contrastRatio(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& color) {
         const auto channel = [](double c) {
             return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -481,7 +481,7 @@ double Contrast(const QColor& a, const QColor& b) {
 
 // The colour behind a control that paints no background of its own: that of the nearest
 // container that fills its background.
-QColor BackgroundBehind(const QWidget* widget) {
+QColor backgroundBehind(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (w->autoFillBackground() || w->isWindow()) {
             return w->palette().color(w->backgroundRole());
@@ -496,7 +496,7 @@ struct TextOnBackground {
     QColor text;
     QColor background;
 };
-QList<TextOnBackground> TextColours(QWidget* window) {
+QList<TextOnBackground> textColours(QWidget* window) {
     QList<TextOnBackground> found;
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
@@ -516,7 +516,7 @@ QList<TextOnBackground> TextColours(QWidget* window) {
         } else if (qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget) ||
                    qobject_cast<QTabBar*>(widget) || qobject_cast<QCheckBox*>(widget) ||
                    qobject_cast<QMenuBar*>(widget)) {
-            found.append({name, palette.color(widget->foregroundRole()), BackgroundBehind(widget)});
+            found.append({name, palette.color(widget->foregroundRole()), backgroundBehind(widget)});
         } else if (qobject_cast<QMenu*>(widget)) {
             found.append(
                 {name, palette.color(QPalette::WindowText), palette.color(QPalette::Window)});
@@ -536,14 +536,14 @@ void AccessibilityTest::textStaysReadableUnderADarkTheme() {
     QStringList unreadable;
     for (const char* which : {"main", "about", "result", "travel", "report", "farewell"}) {
         Program program;
-        QWidget* window = OpenWindow(program, which);
+        QWidget* window = openWindow(program, which);
         QVERIFY(window);
-        QList<TextOnBackground> colours = TextColours(window);
+        QList<TextOnBackground> colours = textColours(window);
         for (QMenu* menu : window->findChildren<QMenu*>()) {
-            colours << TextColours(menu);
+            colours << textColours(menu);
         }
         for (const TextOnBackground& pair : colours) {
-            const double contrast = Contrast(pair.text, pair.background);
+            const double contrast = contrastRatio(pair.text, pair.background);
             if (contrast < 4.5) {
                 unreadable << QString("%1.%2: %3 on %4 (%5:1)")
                                   .arg(window->objectName(), pair.control, pair.text.name(),
@@ -551,7 +551,7 @@ void AccessibilityTest::textStaysReadableUnderADarkTheme() {
                                   .arg(contrast, 0, 'f', 1);
             }
         }
-        CloseAllWindows();
+        closeAllWindows();
     }
     QApplication::setPalette(light);
     QCOMPARE(unreadable, QStringList{});

@@ -12,7 +12,7 @@ using namespace zelvorin::testing;
 namespace {
 
 // The farewell window after the user closed the main window, made active for typing.
-FarewellWindow* Farewell(Program& program) {
+FarewellWindow* openFarewell(Program& program) {
     program.main()->close();
     FarewellWindow* farewell = program.shell.farewellWindow();
     farewell->activateWindow();
@@ -21,14 +21,14 @@ FarewellWindow* Farewell(Program& program) {
 }
 
 // Clicks into a box of the form and types over what it shows.
-void Fill(FarewellWindow* farewell, const char* box, const QString& text) {
-    QLineEdit* edit = Child<QLineEdit>(farewell, box);
+void fill(FarewellWindow* farewell, const char* box, const QString& text) {
+    QLineEdit* edit = child<QLineEdit>(farewell, box);
     QTest::mouseClick(edit, Qt::LeftButton);
     edit->selectAll();
     if (text.isEmpty()) {
         QTest::keyClick(edit, Qt::Key_Delete);
     } else {
-        TypeText(edit, text);
+        typeText(edit, text);
     }
 }
 
@@ -52,7 +52,7 @@ private slots:
 };
 
 void FarewellWindowTest::cleanup() {
-    CloseAllWindows();
+    closeAllWindows();
 }
 
 void FarewellWindowTest::referAFriendChecksInOrder_data() {
@@ -83,26 +83,27 @@ void FarewellWindowTest::referAFriendChecksInOrder() {
     QFETCH(QStringList, fields);
     QFETCH(QString, message);
     Program program;
-    FarewellWindow* farewell = Farewell(program);
+    FarewellWindow* farewell = openFarewell(program);
     const char* boxes[] = {"txtName", "txtEmail", "txtFriendName", "txtFriendEmail"};
     for (int i = 0; i < 4; ++i) {
         if (fields[i] != "-") {
-            Fill(farewell, boxes[i], fields[i]);
+            fill(farewell, boxes[i], fields[i]);
         }
     }
-    QTest::mouseClick(Child<QPushButton>(farewell, "cmdSubmit"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(farewell, "cmdSubmit"), Qt::LeftButton);
 
     if (message.isEmpty()) {
         QVERIFY(program.services.messages.empty());
-        QCOMPARE(program.services.openedAddresses,
-                 QStringList{Page("olvo-refer-a-friend"
-                                  "&taf1=Ann&taf2=ann%40example.org&taf3=Your%20Message%0D%0A"
-                                  "&taf4=Bob%20%26%20Co&taf5=bob%40x.org&taf6=") +
-                             Site("zelvorin/")});
+        QCOMPARE(
+            program.services.openedAddresses,
+            QStringList{expectedPage("olvo-refer-a-friend"
+                                     "&taf1=Ann&taf2=ann%40example.org&taf3=Your%20Message%0D%0A"
+                                     "&taf4=Bob%20%26%20Co&taf5=bob%40x.org&taf6=") +
+                        expectedSite("zelvorin/")});
         QVERIFY(farewell->isVisible());
-        QCOMPARE(Child<QLineEdit>(farewell, "txtName")->text(), QString(" Ann "));
+        QCOMPARE(child<QLineEdit>(farewell, "txtName")->text(), QString(" Ann "));
     } else {
-        QCOMPARE(program.services.MessageTexts(), QStringList{message});
+        QCOMPARE(program.services.messageTexts(), QStringList{message});
         QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
         QCOMPARE(program.services.messages[0].owner, QString("frmFarewell")); // above the window
         QVERIFY(program.services.openedAddresses.isEmpty());
@@ -112,9 +113,9 @@ void FarewellWindowTest::referAFriendChecksInOrder() {
 
 void FarewellWindowTest::placeholdersComeAndGo() {
     Program program;
-    FarewellWindow* farewell = Farewell(program);
-    QLineEdit* name = Child<QLineEdit>(farewell, "txtName");
-    QLineEdit* email = Child<QLineEdit>(farewell, "txtEmail");
+    FarewellWindow* farewell = openFarewell(program);
+    QLineEdit* name = child<QLineEdit>(farewell, "txtName");
+    QLineEdit* email = child<QLineEdit>(farewell, "txtEmail");
     QCOMPARE(name->text(), QString("Your Name"));
 
     QTest::mouseClick(name, Qt::LeftButton);
@@ -124,10 +125,10 @@ void FarewellWindowTest::placeholdersComeAndGo() {
     QCOMPARE(email->text(), QString());
 
     QTest::mouseClick(name, Qt::LeftButton);
-    TypeText(name, "Ann");
+    typeText(name, "Ann");
     QTest::mouseClick(email, Qt::LeftButton);
     QCOMPARE(name->text(), QString("Ann")); // left with text: kept
-    QCOMPARE(Child<QPlainTextEdit>(farewell, "txtMessage")->toPlainText(),
+    QCOMPARE(child<QPlainTextEdit>(farewell, "txtMessage")->toPlainText(),
              QString("Your Message\n"));
 }
 
@@ -140,27 +141,27 @@ void FarewellWindowTest::blankIsRefusedInEmailBoxes_data() {
 void FarewellWindowTest::blankIsRefusedInEmailBoxes() {
     QFETCH(QString, box);
     Program program;
-    FarewellWindow* farewell = Farewell(program);
-    QLineEdit* edit = Child<QLineEdit>(farewell, box.toLatin1().constData());
+    FarewellWindow* farewell = openFarewell(program);
+    QLineEdit* edit = child<QLineEdit>(farewell, box.toLatin1().constData());
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClicks(edit, "ann");
     QTest::keyClick(edit, Qt::Key_Space);
     QTest::keyClicks(edit, "x");
     QCOMPARE(edit->text(), QString("annx"));
-    QCOMPARE(program.services.MessageTexts(), QStringList{"Email Address Cannot Contain Space"});
+    QCOMPARE(program.services.messageTexts(), QStringList{"Email Address Cannot Contain Space"});
     QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
     QVERIFY(edit->hasFocus());
 }
 
 void FarewellWindowTest::checkBoxOpensTheForumAndNeverStaysTicked() {
     Program program;
-    FarewellWindow* farewell = Farewell(program);
-    QCheckBox* check = Child<QCheckBox>(farewell, "Check1");
+    FarewellWindow* farewell = openFarewell(program);
+    QCheckBox* check = child<QCheckBox>(farewell, "Check1");
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!check->isChecked());
     QTest::mouseClick(check, Qt::LeftButton);
     QVERIFY(!check->isChecked());
-    QCOMPARE(program.services.openedAddresses, QStringList(2, Page("home-page")));
+    QCOMPARE(program.services.openedAddresses, QStringList(2, expectedPage("home-page")));
 }
 
 void FarewellWindowTest::appealIsDrawnFromFour_data() {
@@ -177,19 +178,19 @@ void FarewellWindowTest::appealIsDrawnFromFour() {
     QFETCH(int, appeal);
     Program program([draw](FakeServices& services) { services.draws = {0.99f, draw}; });
     const int seedsBefore = program.services.seeds;
-    FarewellWindow* farewell = Farewell(program);
+    FarewellWindow* farewell = openFarewell(program);
     QCOMPARE(program.services.seeds, seedsBefore + 1); // seeded afresh for the appeal
-    QCOMPARE(Child<QLabel>(farewell, "Label2")->text(),
-             FarewellWindow::Appeals().at(std::size_t(appeal)));
+    QCOMPARE(child<QLabel>(farewell, "Label2")->text(),
+             FarewellWindow::appeals().at(std::size_t(appeal)));
     QCOMPARE(farewell->windowTitle(), QString("Zelvorin v1.10"));
-    QCOMPARE(Child<QLabel>(farewell, "lblFarewellCaption")->text(), QString("Zelvorin v1.10"));
+    QCOMPARE(child<QLabel>(farewell, "lblFarewellCaption")->text(), QString("Zelvorin v1.10"));
 }
 
 void FarewellWindowTest::softwareLinkOpensItsPage() {
     Program program;
-    FarewellWindow* farewell = Farewell(program);
-    QTest::mouseClick(Child(farewell, "lblGoToHome"), Qt::LeftButton);
-    QCOMPARE(program.services.openedAddresses, QStringList{Page("korvathsoftwares")});
+    FarewellWindow* farewell = openFarewell(program);
+    QTest::mouseClick(child(farewell, "lblGoToHome"), Qt::LeftButton);
+    QCOMPARE(program.services.openedAddresses, QStringList{expectedPage("korvathsoftwares")});
     QVERIFY(farewell->isVisible());
 }
 

@@ -45,29 +45,29 @@ bool gMountsPossible = false;
 const QByteArray kOldReading("an older reading");
 const QByteArray kOldPdf("%PDF-1.4\n% an older report\n%%EOF\n");
 
-QByteArray NewReading() {
-    return QByteArray::fromStdString(*EncodeSavedReading({"Ann", "March", "5", "1990"}));
+QByteArray newReading() {
+    return QByteArray::fromStdString(*encodeSavedReading({"Ann", "March", "5", "1990"}));
 }
 
 // ---- The child: one real path of the program, with the process-wide faults applied ----------
 
-void Say(const QString& line) {
+void say(const QString& line) {
     std::fputs((line.toUtf8() + '\n').constData(), stdout);
     std::fflush(stdout);
 }
 
-QString OneLine(QString text) {
+QString oneLine(QString text) {
     return text.replace(QStringLiteral("\r"), QStringLiteral(" / "));
 }
 
-bool LimitFileSize(qint64 bytes) {
+bool limitFileSize(qint64 bytes) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(bytes);
     return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
-bool BecomeNobody() {
+bool becomeNobody() {
     const passwd* nobody = getpwnam("nobody");
     return nobody && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
            setuid(nobody->pw_uid) == 0;
@@ -82,60 +82,60 @@ struct ChildOptions {
 };
 
 // What a started program is put through once it runs: the size limit, the user.
-bool ApplyFaults(const ChildOptions& options) {
-    if (options.sizeLimit >= 0 && !LimitFileSize(options.sizeLimit)) {
-        Say(QStringLiteral("error: no size limit"));
+bool applyFaults(const ChildOptions& options) {
+    if (options.sizeLimit >= 0 && !limitFileSize(options.sizeLimit)) {
+        say(QStringLiteral("error: no size limit"));
         return false;
     }
-    if (options.asNobody && !BecomeNobody()) {
-        Say(QStringLiteral("error: cannot become nobody"));
+    if (options.asNobody && !becomeNobody()) {
+        say(QStringLiteral("error: cannot become nobody"));
         return false;
     }
     return true;
 }
 
-void SayMessages(const FakeServices& services) {
+void sayMessages(const FakeServices& services) {
     for (const ShownMessage& message : services.messages) {
-        Say(QStringLiteral("message: ") + OneLine(message.text));
+        say(QStringLiteral("message: ") + oneLine(message.text));
     }
 }
 
 // Save or Save as PDF from the report window.
-int SaveInChild(const ChildOptions& options) {
+int saveInChild(const ChildOptions& options) {
     Program program([](FakeServices& services) {
         services.hasPrinter = false;
         services.answers = {MessageAnswer::Yes};
     });
-    program.Find("Ann", "March", "5", "1990");
+    program.find("Ann", "March", "5", "1990");
     ReportWindow report(program.shell);
     program.services.fileNames = {options.path};
-    if (!ApplyFaults(options)) {
+    if (!applyFaults(options)) {
         return 3;
     }
     QTest::mouseClick(
-        Child<QPushButton>(&report, options.action == "save" ? "cmdSave" : "cmdPrint"),
+        child<QPushButton>(&report, options.action == "save" ? "cmdSave" : "cmdPrint"),
         Qt::LeftButton);
-    SayMessages(program.services);
+    sayMessages(program.services);
     return 0;
 }
 
 // Open from the main window.
-int OpenInChild(const ChildOptions& options) {
+int openInChild(const ChildOptions& options) {
     Program program([&](FakeServices& services) { services.fileNames = {options.path}; });
-    if (!ApplyFaults(options)) {
+    if (!applyFaults(options)) {
         return 3;
     }
-    QTest::mouseClick(Child<QPushButton>(program.main(), "cmdOpen"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(program.main(), "cmdOpen"), Qt::LeftButton);
     QApplication::processEvents();
-    SayMessages(program.services);
-    Say(QStringLiteral("window: ") + (program.result() ? "frmZelvorin" : "frmMain"));
-    Say(QStringLiteral("name: ") + ToQString(program.shell.CurrentReading().PersonName));
+    sayMessages(program.services);
+    say(QStringLiteral("window: ") + (program.result() ? "frmZelvorin" : "frmMain"));
+    say(QStringLiteral("name: ") + toQString(program.shell.reading().PersonName));
     return 0;
 }
 
 // Open, again and again, while another thread keeps turning the chosen file into a pipe and
 // back: what is opened must be checked, not what the path named a moment before.
-int OpenRaceInChild(const ChildOptions& options) {
+int openRaceInChild(const ChildOptions& options) {
     const QByteArray path = QFile::encodeName(options.path);
     const QByteArray spare = path + ".spare";
     if (FILE* file = std::fopen(path.constData(), "wb")) {
@@ -175,13 +175,13 @@ int OpenRaceInChild(const ChildOptions& options) {
         program.services.fileNames = {options.path};
         QElapsedTimer timer;
         timer.start();
-        program.main()->cmdOpen_Click();
+        program.main()->openSavedReadingFile();
         longest = std::max(longest, timer.elapsed());
         ++attempts;
     }
     stop = true;
     swapper.join();
-    Say(QStringLiteral("opened %1 times, %2 messages, longest %3 ms")
+    say(QStringLiteral("opened %1 times, %2 messages, longest %3 ms")
             .arg(attempts)
             .arg(program.services.messages.size())
             .arg(longest));
@@ -190,13 +190,13 @@ int OpenRaceInChild(const ChildOptions& options) {
 
 // The real start-up: the program's own services, its lock and its settings. A message box is
 // answered with its escape button and reported.
-int StartInChild(const ChildOptions& options) {
+int startInChild(const ChildOptions& options) {
     QtServices services;
     Shell shell(services);
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            Say(QStringLiteral("message: ") + OneLine(box->text()));
+            say(QStringLiteral("message: ") + oneLine(box->text()));
             if (QAbstractButton* button = box->escapeButton()) {
                 button->click();
             } else {
@@ -207,16 +207,16 @@ int StartInChild(const ChildOptions& options) {
     answerer.start(10);
     QElapsedTimer timer;
     timer.start();
-    const bool started = shell.StartProgram();
+    const bool started = shell.start();
     const qint64 ms = timer.elapsed();
-    Say(started ? QStringLiteral("started in %1 ms").arg(ms) : QStringLiteral("refused"));
+    say(started ? QStringLiteral("started in %1 ms").arg(ms) : QStringLiteral("refused"));
     if (started && options.holdMs > 0) {
         QTest::qWait(options.holdMs);
     }
     return 0;
 }
 
-int RunChild(int argc, char* argv[]) {
+int runChild(int argc, char* argv[]) {
     // The program, not the test, decides what becomes of SIGXFSZ.
     std::signal(SIGXFSZ, SIG_DFL);
     ChildOptions options;
@@ -232,22 +232,22 @@ int RunChild(int argc, char* argv[]) {
         }
     }
     // Start-up under `ulimit -f`: the limit is there before the program begins.
-    if (options.action == "start" && options.sizeLimit >= 0 && !LimitFileSize(options.sizeLimit)) {
+    if (options.action == "start" && options.sizeLimit >= 0 && !limitFileSize(options.sizeLimit)) {
         return 3;
     }
     int appArgc = 1;
     QApplication app(appArgc, argv);
     if (options.action == "save" || options.action == "pdf") {
-        return SaveInChild(options);
+        return saveInChild(options);
     }
     if (options.action == "open") {
-        return OpenInChild(options);
+        return openInChild(options);
     }
     if (options.action == "open-race") {
-        return OpenRaceInChild(options);
+        return openRaceInChild(options);
     }
     if (options.action == "start") {
-        return StartInChild(options);
+        return startInChild(options);
     }
     return 2;
 }
@@ -262,7 +262,7 @@ struct ChildRun {
     QStringList lines;    // everything else the child said
     QString errors;
 
-    QString Report() const {
+    QString report() const {
         return QStringLiteral("finished %1, crashed %2, exit %3; said: %4; stderr: %5")
             .arg(finished)
             .arg(crashed)
@@ -287,7 +287,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Waits until the child has said a line that begins with `start`.
-    bool WaitForLine(const QString& start, int timeoutMs) {
+    bool waitForLine(const QString& start, int timeoutMs) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < timeoutMs) {
@@ -303,7 +303,7 @@ public:
         return false;
     }
 
-    ChildRun Finish(int timeoutMs) {
+    ChildRun finish(int timeoutMs) {
         ChildRun run;
         run.finished = process_.waitForFinished(timeoutMs);
         if (!run.finished) {
@@ -329,13 +329,13 @@ private:
     QString said_;
 };
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QString Line(const QStringList& lines, const QString& start) {
+QString line(const QStringList& lines, const QString& start) {
     for (const QString& line : lines) {
         if (line.startsWith(start)) {
             return line.mid(start.size());
@@ -355,13 +355,13 @@ private slots:
     void openNeverWaitsOnAFileTurnedIntoAPipe();
 
 private:
-    QProcessEnvironment Environment(const QString& runtime, const QString& config) const;
-    void SaveRow(const QString& fault, const QString& action, bool oldFile, const QString& told);
-    void OpenRow(const QString& fault, const QString& told);
-    void StartRow(const QString& fault);
+    QProcessEnvironment childEnvironment(const QString& runtime, const QString& config) const;
+    void saveRow(const QString& fault, const QString& action, bool oldFile, const QString& told);
+    void openRow(const QString& fault, const QString& told);
+    void startRow(const QString& fault);
     // Makes the row's folder for `fault`: empty, or why the row cannot run here.
-    QString PrepareWorld(const QString& fault, QTemporaryDir& base, QString& world);
-    bool Unmount(const QString& world);
+    QString prepareWorld(const QString& fault, QTemporaryDir& base, QString& world);
+    bool unmountWorld(const QString& world);
 };
 
 void FileSystemTest::faultsAgainstTheRealPaths_data() {
@@ -448,16 +448,16 @@ void FileSystemTest::faultsAgainstTheRealPaths() {
     QFETCH(bool, oldFile);
     QFETCH(QString, told);
     if (action == "save" || action == "pdf") {
-        SaveRow(fault, action, oldFile, told);
+        saveRow(fault, action, oldFile, told);
     } else if (action == "open") {
-        OpenRow(fault, told);
+        openRow(fault, told);
     } else {
-        StartRow(fault);
+        startRow(fault);
     }
 }
 
-QProcessEnvironment FileSystemTest::Environment(const QString& runtime,
-                                                const QString& config) const {
+QProcessEnvironment FileSystemTest::childEnvironment(const QString& runtime,
+                                                     const QString& config) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", runtime);
@@ -465,7 +465,7 @@ QProcessEnvironment FileSystemTest::Environment(const QString& runtime,
     return environment;
 }
 
-QString FileSystemTest::PrepareWorld(const QString& fault, QTemporaryDir& base, QString& world) {
+QString FileSystemTest::prepareWorld(const QString& fault, QTemporaryDir& base, QString& world) {
     world = base.filePath("world");
     if (!QDir().mkpath(world) || !QDir().mkpath(base.filePath("run"))) {
         return QStringLiteral("The row's folders could not be made.");
@@ -475,7 +475,7 @@ QString FileSystemTest::PrepareWorld(const QString& fault, QTemporaryDir& base, 
             return QStringLiteral("Mounting a small tmpfs needs root and a mount namespace of its "
                                   "own; CI runs as root.");
         }
-        if (!Mount(world, "size=256k,mode=0755")) {
+        if (!mountTmpfs(world, "size=256k,mode=0755")) {
             return QStringLiteral("No tmpfs could be mounted: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
         }
@@ -494,22 +494,22 @@ QString FileSystemTest::PrepareWorld(const QString& fault, QTemporaryDir& base, 
     return {};
 }
 
-bool FileSystemTest::Unmount(const QString& world) {
+bool FileSystemTest::unmountWorld(const QString& world) {
     return umount2(QFile::encodeName(world).constData(), MNT_DETACH) == 0;
 }
 
-void FileSystemTest::SaveRow(const QString& fault, const QString& action, bool oldFile,
+void FileSystemTest::saveRow(const QString& fault, const QString& action, bool oldFile,
                              const QString& told) {
     QTemporaryDir base;
     QVERIFY(base.isValid());
     QString world;
-    if (const QString skip = PrepareWorld(fault, base, world); !skip.isEmpty()) {
+    if (const QString skip = prepareWorld(fault, base, world); !skip.isEmpty()) {
         QSKIP(qPrintable(skip));
     }
     const bool mounted = fault == "full disk" || fault == "read-only folder";
     auto unmount = qScopeGuard([&] {
         if (mounted) {
-            Unmount(world);
+            unmountWorld(world);
         }
     });
 
@@ -519,11 +519,11 @@ void FileSystemTest::SaveRow(const QString& fault, const QString& action, bool o
     const bool pdf = action == "pdf";
     const QString target = world + (pdf ? "/report.pdf" : "/ann.zvn");
     const QByteArray old = pdf ? kOldPdf : kOldReading;
-    WriteFile(world + "/bystander.zvn", NewReading()); // a file nobody means to change
+    writeFile(world + "/bystander.zvn", newReading()); // a file nobody means to change
     if (fault == "pipe") {
         QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
     } else if (oldFile) {
-        WriteFile(target, old);
+        writeFile(target, old);
     }
     QStringList arguments{action, target};
     const bool asNobody = fault.startsWith("unwritable folder") && getuid() == 0;
@@ -546,54 +546,54 @@ void FileSystemTest::SaveRow(const QString& fault, const QString& action, bool o
         }
     }
     if (fault == "full disk") {
-        QVERIFY(FillDisk(world));
+        QVERIFY(fillDisk(world));
     } else if (fault == "read-only folder") {
-        QVERIFY(RemountReadOnly(world));
+        QVERIFY(remountReadOnly(world));
     } else if (fault == "size limit") {
         arguments << "--size-limit"
                   << "10";
     }
 
-    const auto before = Snapshot(world);
-    ChildProcess child(arguments, Environment(base.filePath("run"), base.filePath("config")));
-    const ChildRun run = child.Finish(30000);
-    const auto after = Snapshot(world);
-    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.Report()));
+    const auto before = snapshot(world);
+    ChildProcess child(arguments, childEnvironment(base.filePath("run"), base.filePath("config")));
+    const ChildRun run = child.finish(30000);
+    const auto after = snapshot(world);
+    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.report()));
 
     QStringList messages = run.messages;
     messages.removeIf([](const QString& text) { return text.startsWith("There is no printer"); });
     if (told.isEmpty()) {
-        QVERIFY2(messages.isEmpty(), qPrintable(run.Report()));
+        QVERIFY2(messages.isEmpty(), qPrintable(run.report()));
         QFile written(target);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
-        QVERIFY2(pdf ? IsPdf(bytes) : bytes == NewReading(), bytes.left(40).constData());
+        QVERIFY2(pdf ? isPdf(bytes) : bytes == newReading(), bytes.left(40).constData());
         auto rest = after;
         rest.remove(QDir(world).relativeFilePath(target));
         auto restBefore = before;
         restBefore.remove(QDir(world).relativeFilePath(target));
-        QCOMPARE(Describe(rest), Describe(restBefore)); // nothing else changed, nothing left over
+        QCOMPARE(describe(rest), describe(restBefore)); // nothing else changed, nothing left over
     } else {
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(pdf ? "The report could not be saved as"
                                             : "The reading could not be saved as"),
                  qPrintable(messages[0]));
         QVERIFY2(messages[0].contains(told), qPrintable(messages[0]));
-        QCOMPARE(Describe(after), Describe(before)); // the old file kept, nothing left over
+        QCOMPARE(describe(after), describe(before)); // the old file kept, nothing left over
     }
 }
 
-void FileSystemTest::OpenRow(const QString& fault, const QString& told) {
+void FileSystemTest::openRow(const QString& fault, const QString& told) {
     QTemporaryDir base;
     QVERIFY(base.isValid());
     QString world;
-    if (const QString skip = PrepareWorld(fault, base, world); !skip.isEmpty()) {
+    if (const QString skip = prepareWorld(fault, base, world); !skip.isEmpty()) {
         QSKIP(qPrintable(skip));
     }
     const bool mounted = fault == "full disk" || fault == "read-only folder";
     auto unmount = qScopeGuard([&] {
         if (mounted) {
-            Unmount(world);
+            unmountWorld(world);
         }
     });
     const QString target = world + "/ann.zvn";
@@ -601,42 +601,42 @@ void FileSystemTest::OpenRow(const QString& fault, const QString& told) {
     if (fault == "pipe") {
         QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
     } else {
-        WriteFile(target, NewReading());
+        writeFile(target, newReading());
     }
     if (fault == "full disk") {
-        QVERIFY(FillDisk(world));
+        QVERIFY(fillDisk(world));
     } else if (fault == "read-only folder") {
-        QVERIFY(RemountReadOnly(world));
+        QVERIFY(remountReadOnly(world));
     } else if (fault == "size limit") {
         arguments << "--size-limit"
                   << "10";
     }
-    const auto before = Snapshot(world);
-    ChildProcess child(arguments, Environment(base.filePath("run"), base.filePath("config")));
-    const ChildRun run = child.Finish(30000);
-    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.Report()));
+    const auto before = snapshot(world);
+    ChildProcess child(arguments, childEnvironment(base.filePath("run"), base.filePath("config")));
+    const ChildRun run = child.finish(30000);
+    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.report()));
     if (told.isEmpty()) {
-        QVERIFY2(run.messages.isEmpty(), qPrintable(run.Report()));
-        QCOMPARE(Line(run.lines, "window: "), QString("frmZelvorin"));
-        QCOMPARE(Line(run.lines, "name: "), QString("Ann"));
+        QVERIFY2(run.messages.isEmpty(), qPrintable(run.report()));
+        QCOMPARE(line(run.lines, "window: "), QString("frmZelvorin"));
+        QCOMPARE(line(run.lines, "name: "), QString("Ann"));
     } else {
         QCOMPARE(run.messages, QStringList{told});
-        QCOMPARE(Line(run.lines, "window: "), QString("frmMain"));
+        QCOMPARE(line(run.lines, "window: "), QString("frmMain"));
     }
-    QCOMPARE(Describe(Snapshot(world)), Describe(before)); // reading changes nothing
+    QCOMPARE(describe(snapshot(world)), describe(before)); // reading changes nothing
 }
 
-void FileSystemTest::StartRow(const QString& fault) {
+void FileSystemTest::startRow(const QString& fault) {
     QTemporaryDir base;
     QVERIFY(base.isValid());
     QString world;
-    if (const QString skip = PrepareWorld(fault, base, world); !skip.isEmpty()) {
+    if (const QString skip = prepareWorld(fault, base, world); !skip.isEmpty()) {
         QSKIP(qPrintable(skip));
     }
     const bool mounted = fault == "full disk" || fault == "read-only folder";
     auto unmount = qScopeGuard([&] {
         if (mounted) {
-            Unmount(world);
+            unmountWorld(world);
         }
     });
     // The child's settings: file_system_test/file_system_test.ini under the configuration
@@ -656,19 +656,19 @@ void FileSystemTest::StartRow(const QString& fault) {
         QVERIFY(QDir().mkpath(settings + ".lock"));
     } else if (fault == "empty settings lock") {
         QVERIFY(QDir().mkpath(settingsFolder));
-        WriteFile(settings + ".lock", QByteArray());
+        writeFile(settings + ".lock", QByteArray());
     } else if (fault == "folder as running-copy lock") {
         QVERIFY(QDir().mkpath(lock));
     } else if (fault == "empty running-copy lock") {
-        WriteFile(lock, QByteArray());
+        writeFile(lock, QByteArray());
     } else if (fault == "foreign running-copy lock") {
-        WriteFile(lock, "not a lock at all\n");
+        writeFile(lock, "not a lock at all\n");
     } else if (fault == "pipe as running-copy lock") {
         QCOMPARE(mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
     } else if (fault == "full disk") {
-        QVERIFY(FillDisk(world));
+        QVERIFY(fillDisk(world));
     } else if (fault == "read-only folder") {
-        QVERIFY(RemountReadOnly(world));
+        QVERIFY(remountReadOnly(world));
     } else if (fault == "size limit") {
         arguments << "--size-limit"
                   << "0";
@@ -679,38 +679,38 @@ void FileSystemTest::StartRow(const QString& fault) {
                   << "30000";
     }
 
-    const auto environment = Environment(runtime, config);
+    const auto environment = childEnvironment(runtime, config);
     ChildProcess first(arguments, environment);
     if (twice) {
-        if (!first.WaitForLine("started", 15000)) {
-            QFAIL(qPrintable("the first copy did not start: " + first.Finish(0).Report()));
+        if (!first.waitForLine("started", 15000)) {
+            QFAIL(qPrintable("the first copy did not start: " + first.finish(0).report()));
         }
         // The first copy runs and holds its claim; the second is refused, after its message.
         ChildProcess again({"start", QString()}, environment);
-        const ChildRun second = again.Finish(15000);
+        const ChildRun second = again.finish(15000);
         QVERIFY2(second.finished && !second.crashed && second.exitCode == 0,
-                 qPrintable(second.Report()));
+                 qPrintable(second.report()));
         QCOMPARE(second.lines, QStringList{"refused"});
         QCOMPARE(second.messages, QStringList{"Application is already running"});
-        const ChildRun held = first.Finish(0); // killed: its claim ends with it
-        const QString started = Line(held.lines, "started in ");
+        const ChildRun held = first.finish(0); // killed: its claim ends with it
+        const QString started = line(held.lines, "started in ");
         QVERIFY2(started.endsWith(" ms") && started.chopped(3).toInt() < 1000,
-                 qPrintable(held.Report()));
+                 qPrintable(held.report()));
         ChildProcess third({"start", QString()}, environment);
-        const ChildRun next = third.Finish(15000);
-        QVERIFY2(Line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.Report()));
+        const ChildRun next = third.finish(15000);
+        QVERIFY2(line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.report()));
         return;
     }
-    const ChildRun run = first.Finish(15000);
-    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.Report()));
-    const QString started = Line(run.lines, "started in ");
-    QVERIFY2(started.endsWith(" ms"), qPrintable(run.Report()));
-    QVERIFY2(started.chopped(3).toInt() < 1000, qPrintable(run.Report())); // within a second
-    QVERIFY2(run.messages.isEmpty(), qPrintable(run.Report()));            // a first run
+    const ChildRun run = first.finish(15000);
+    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.report()));
+    const QString started = line(run.lines, "started in ");
+    QVERIFY2(started.endsWith(" ms"), qPrintable(run.report()));
+    QVERIFY2(started.chopped(3).toInt() < 1000, qPrintable(run.report())); // within a second
+    QVERIFY2(run.messages.isEmpty(), qPrintable(run.report()));            // a first run
 
     QFile stamp(settings);
     if (fault == "pipe as settings file") {
-        QCOMPARE(Snapshot(settingsFolder).value("file_system_test.ini"), QByteArray("<pipe>"));
+        QCOMPARE(snapshot(settingsFolder).value("file_system_test.ini"), QByteArray("<pipe>"));
     } else if (fault == "folder as settings lock" || fault == "empty settings lock" ||
                fault == "size limit") {
         // Nothing in the lock's place stops the stamp; the limit stops it, and nothing else.
@@ -726,25 +726,26 @@ void FileSystemTest::StartRow(const QString& fault) {
 void FileSystemTest::openNeverWaitsOnAFileTurnedIntoAPipe() {
     QTemporaryDir base;
     QVERIFY(base.isValid());
-    QProcessEnvironment environment = Environment(base.filePath("run"), base.filePath("config"));
+    QProcessEnvironment environment =
+        childEnvironment(base.filePath("run"), base.filePath("config"));
     QVERIFY(QDir().mkpath(base.filePath("run")));
     ChildProcess child({"open-race", base.filePath("swapped.zvn")}, environment);
-    const ChildRun run = child.Finish(60000);
+    const ChildRun run = child.finish(60000);
     QVERIFY2(run.finished, "Open waited on a pipe put where the chosen file was");
-    QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.Report()));
+    QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.report()));
     // Every attempt ends in "Please Check The File." (a pipe, or a file that is no reading).
-    const QStringList counts = Line(run.lines, "opened ").split(' ');
+    const QStringList counts = line(run.lines, "opened ").split(' ');
     QVERIFY2(counts.size() > 3 && counts[0].toInt() > 100 && counts[0] == counts[2],
-             qPrintable(run.Report()));
+             qPrintable(run.report()));
 }
 
 int main(int argc, char* argv[]) {
     if (argc > 2 && std::strcmp(argv[1], "--act") == 0) {
-        return RunChild(argc, argv);
+        return runChild(argc, argv);
     }
     // A mount namespace of its own, before any thread starts: the test's mounts are seen only
     // by it and its children, and vanish when it ends, however it ends.
-    gMountsPossible = EnterOwnMountNamespace();
+    gMountsPossible = enterOwnMountNamespace();
     QApplication app(argc, argv);
     FileSystemTest test;
     return QTest::qExec(&test, argc, argv);

@@ -22,7 +22,7 @@ using namespace zelvorin::testing;
 namespace {
 
 // Texts that do not fit the control that shows them.
-QStringList ClippedTexts(QWidget* window) {
+QStringList clippedTexts(QWidget* window) {
     QStringList clipped;
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text().isEmpty() || !label->isVisibleTo(window)) {
@@ -69,7 +69,7 @@ private slots:
 };
 
 void LayoutTest::cleanup() {
-    CloseAllWindows();
+    closeAllWindows();
 }
 
 void LayoutTest::workingWindowsShowEveryText_data() {
@@ -94,43 +94,43 @@ void LayoutTest::workingWindowsShowEveryText() {
     Program program;
     MainWindow* main = program.main();
     QCOMPARE(main->centralWidget()->size(), QSize(483, 354));
-    QCOMPARE(ClippedTexts(main), QStringList{});
+    QCOMPARE(clippedTexts(main), QStringList{});
 
-    program.Find("Ann", month, day);
+    program.find("Ann", month, day);
     ResultWindow* result = program.result();
     QCOMPARE(result->centralWidget()->size(), QSize(653, 498));
-    QCOMPARE(ClippedTexts(result), QStringList{});
+    QCOMPARE(clippedTexts(result), QStringList{});
     // The sign's name sits over the picture, centred.
-    QLabel* name = Child<QLabel>(result, "lblSunSign");
+    QLabel* name = child<QLabel>(result, "lblSunSign");
     const int offCentre =
-        name->geometry().center().x() - Child(result, "picSunSign")->geometry().center().x();
+        name->geometry().center().x() - child(result, "picSunSign")->geometry().center().x();
     QVERIFY2(qAbs(offCentre) <= 1, qPrintable(QString::number(offCentre)));
 }
 
 void LayoutTest::otherWindowsShowEveryText() {
     Program program;
-    program.Find("Ann", "May", "5");
+    program.find("Ann", "May", "5");
     {
         ReportWindow report(program.shell);
         QCOMPARE(report.size(), QSize(515, 524));
-        QCOMPARE(ClippedTexts(&report), QStringList{});
+        QCOMPARE(clippedTexts(&report), QStringList{});
         AboutWindow about(program.shell);
         QCOMPARE(about.size(), QSize(428, 227));
-        QCOMPARE(ClippedTexts(&about), QStringList{});
+        QCOMPARE(clippedTexts(&about), QStringList{});
     }
     program.result()->close();
     FarewellWindow* farewell = program.shell.farewellWindow();
     QCOMPARE(farewell->size(), QSize(741, 315));
-    QCOMPARE(ClippedTexts(farewell), QStringList{});
+    QCOMPARE(clippedTexts(farewell), QStringList{});
 }
 
 void LayoutTest::signPicturesAreDrawnAtScreenDensity() {
     Program program;
-    program.Find("Ann", "March", "30");
+    program.find("Ann", "March", "30");
     ResultWindow* result = program.result();
     QVERIFY(QTest::qWaitForWindowExposed(result));
     const qreal density = result->devicePixelRatioF();
-    const QPixmap picture = Child<QLabel>(result, "picSunSign")->pixmap();
+    const QPixmap picture = child<QLabel>(result, "picSunSign")->pixmap();
     QCOMPARE(picture.devicePixelRatio(), density);
     QCOMPARE(picture.size(), QSize(200, 200) * density);
     QCOMPARE(picture.deviceIndependentSize(), QSizeF(200, 200));
@@ -141,21 +141,21 @@ void LayoutTest::signPicturesShowTheirOwnSign() {
     // Each sign shows its own picture, as its SVG draws it at this density (bitmaps made ahead
     // of time may differ by rounding only).
     Program program;
-    program.Find("Ann", "March", "30");
+    program.find("Ann", "March", "30");
     ResultWindow* result = program.result();
     QVERIFY(QTest::qWaitForWindowExposed(result));
     const qreal density = result->devicePixelRatioF();
-    for (std::size_t index = 0; index < SignCatalogue::Rows().size(); ++index) {
-        const SignRecord& row = SignCatalogue::Rows()[index];
-        program.shell.ShowReading(row.SignName);
-        const QImage shown = Child<QLabel>(result, "picSunSign")
+    for (std::size_t index = 0; index < SignCatalogue::rows().size(); ++index) {
+        const SignRecord& row = SignCatalogue::rows()[index];
+        program.shell.showReading(row.SignName);
+        const QImage shown = child<QLabel>(result, "picSunSign")
                                  ->pixmap()
                                  .toImage()
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QImage drawn(QSize(200, 200) * density, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         QPainter painter(&drawn);
-        QSvgRenderer(QString::fromLatin1(SignPictures().at(index))).render(&painter);
+        QSvgRenderer(QString::fromLatin1(signPictures().at(index))).render(&painter);
         painter.end();
         QCOMPARE(shown.size(), drawn.size());
         int largest = 0;

@@ -12,7 +12,7 @@ using namespace zelvorin::testing;
 
 namespace {
 
-QStringList Items(QComboBox* list) {
+QStringList items(QComboBox* list) {
     QStringList items;
     for (int i = 0; i < list->count(); ++i) {
         items << list->itemText(i);
@@ -43,14 +43,14 @@ private slots:
 };
 
 void MainWindowTest::cleanup() {
-    CloseAllWindows();
+    closeAllWindows();
 }
 
 void MainWindowTest::opensWithEmptyNameAndFirstItems() {
     Program program;
     MainWindow* main = program.main();
-    QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
-    QCOMPARE(main->focusWidget(), Child(main, "txtName"));
+    QCOMPARE(child<QLineEdit>(main, "txtName")->text(), QString());
+    QCOMPARE(main->focusWidget(), child(main, "txtName"));
 
     QStringList days;
     for (int day = 1; day <= 31; ++day) {
@@ -60,33 +60,33 @@ void MainWindowTest::opensWithEmptyNameAndFirstItems() {
     for (int year = 1900; year <= 2050; ++year) {
         years << QString::number(year);
     }
-    QCOMPARE(Items(Child<QComboBox>(main, "cboMonth")),
+    QCOMPARE(items(child<QComboBox>(main, "cboMonth")),
              (QStringList{"January", "February", "March", "April", "May", "June", "July", "August",
                           "September", "October", "November", "December"}));
-    QCOMPARE(Items(Child<QComboBox>(main, "cboDate")), days);
-    QCOMPARE(Items(Child<QComboBox>(main, "cboYear")), years);
+    QCOMPARE(items(child<QComboBox>(main, "cboDate")), days);
+    QCOMPARE(items(child<QComboBox>(main, "cboYear")), years);
     for (const char* list : {"cboMonth", "cboDate", "cboYear"}) {
-        QCOMPARE(Child<QComboBox>(main, list)->currentIndex(), 0);
-        QVERIFY(!Child<QComboBox>(main, list)->isEditable());
+        QCOMPARE(child<QComboBox>(main, list)->currentIndex(), 0);
+        QVERIFY(!child<QComboBox>(main, list)->isEditable());
     }
-    QVERIFY(!MenuItem(main, "mnuMakeMoney")->isEnabled());
+    QVERIFY(!menuItem(main, "mnuMakeMoney")->isEnabled());
     QCOMPARE(main->size(), QSize(483, 354 + main->menuBar()->height()));
 }
 
 void MainWindowTest::emptyNameIsRefused() {
     Program program;
-    program.shell.CurrentReading().PersonName = "Earlier";
+    program.shell.reading().PersonName = "Earlier";
     MainWindow* main = program.main();
-    Child<QComboBox>(main, "cboMonth")->setFocus();
-    QTest::mouseClick(Child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
+    child<QComboBox>(main, "cboMonth")->setFocus();
+    QTest::mouseClick(child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
 
-    QCOMPARE(program.services.MessageTexts(), QStringList{"Please enter your name"});
+    QCOMPARE(program.services.messageTexts(), QStringList{"Please enter your name"});
     QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
     QCOMPARE(program.services.messages[0].owner, QString("frmMain"));
-    QCOMPARE(main->focusWidget(), Child(main, "txtName"));
+    QCOMPARE(main->focusWidget(), child(main, "txtName"));
     QCOMPARE(program.main(), main);
     QVERIFY(!program.result());
-    QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Earlier"));
+    QCOMPARE(program.shell.reading().PersonName, std::string("Earlier"));
 }
 
 void MainWindowTest::findShowsTheSign_data() {
@@ -123,32 +123,32 @@ void MainWindowTest::findShowsTheSign() {
     QFETCH(QString, compatibility);
 
     Program program;
-    program.Find(name, month, day, "1977");
+    program.find(name, month, day, "1977");
     QVERIFY(!program.main());
     ResultWindow* result = program.result();
     QVERIFY(result && result->isVisible());
-    QCOMPARE(Child<QLabel>(result, "lblSunSign")->text(), sign);
-    QCOMPARE(Child<QLabel>(result, "picSunSign")->property("pictureNumber").toInt(), picture);
-    QVERIFY(!Child<QLabel>(result, "picSunSign")->pixmap().isNull());
-    QCOMPARE(Child<QLabel>(result, "lblCompatibility")->text(), compatibility);
-    QCOMPARE(Child<QTabBar>(result, "Tabs")->currentIndex(), 0);
+    QCOMPARE(child<QLabel>(result, "lblSunSign")->text(), sign);
+    QCOMPARE(child<QLabel>(result, "picSunSign")->property("pictureNumber").toInt(), picture);
+    QVERIFY(!child<QLabel>(result, "picSunSign")->pixmap().isNull());
+    QCOMPARE(child<QLabel>(result, "lblCompatibility")->text(), compatibility);
+    QCOMPARE(child<QTabBar>(result, "Tabs")->currentIndex(), 0);
 
-    const Reading& reading = program.shell.CurrentReading();
+    const Reading& reading = program.shell.reading();
     QCOMPARE(QString::fromStdString(reading.PersonName), name);
     QCOMPARE(QString::fromStdString(reading.BirthMonth), month);
     QCOMPARE(QString::fromStdString(reading.BirthDay), day);
     QCOMPARE(reading.BirthYear, std::string("1977"));
-    const SignRecord& row = SignCatalogue::Rows()[std::size_t(picture - 1)];
+    const SignRecord& row = SignCatalogue::rows()[std::size_t(picture - 1)];
     QCOMPARE(reading.TravelProfile, std::string(row.TravelProfile));
 }
 
 void MainWindowTest::yearChangesNothing() {
     Program program;
-    program.Find("Ann", "February", "29", "1900");
-    const Reading first = program.shell.CurrentReading();
-    QTest::mouseClick(Child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
-    program.Find("Ann", "February", "29", "2050");
-    Reading second = program.shell.CurrentReading();
+    program.find("Ann", "February", "29", "1900");
+    const Reading first = program.shell.reading();
+    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    program.find("Ann", "February", "29", "2050");
+    Reading second = program.shell.reading();
     QCOMPARE(second.BirthYear, std::string("2050"));
     second.BirthYear = first.BirthYear;
     QVERIFY(second == first);
@@ -166,7 +166,7 @@ void MainWindowTest::keyboardAloneFinds() {
     QTest::keyClicks(main->focusWidget(), "30");
     QTest::keyClick(main->focusWidget(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(program.result());
-    QCOMPARE(Child<QLabel>(program.result(), "lblSunSign")->text(), QString("Leo"));
+    QCOMPARE(child<QLabel>(program.result(), "lblSunSign")->text(), QString("Leo"));
     QVERIFY(program.services.messages.empty());
 }
 
@@ -183,8 +183,8 @@ void MainWindowTest::f10OpensTheFileMenu() {
 
 void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
     Program program;
-    QLineEdit* txtName = Child<QLineEdit>(program.main(), "txtName");
-    TypeText(txtName, QStringLiteral("Łukasz Zoë €"));
+    QLineEdit* txtName = child<QLineEdit>(program.main(), "txtName");
+    typeText(txtName, QStringLiteral("Łukasz Zoë €"));
     QCOMPARE(txtName->text(), QStringLiteral("ukasz Zoë €"));
 }
 
@@ -203,8 +203,8 @@ void MainWindowTest::nameBoxRefusesControlCharacters_data() {
 void MainWindowTest::nameBoxRefusesControlCharacters() {
     QFETCH(QChar, control);
     Program program;
-    QLineEdit* txtName = Child<QLineEdit>(program.main(), "txtName");
-    TypeText(txtName, QStringLiteral("An") + control + QStringLiteral("n"));
+    QLineEdit* txtName = child<QLineEdit>(program.main(), "txtName");
+    typeText(txtName, QStringLiteral("An") + control + QStringLiteral("n"));
     QCOMPARE(txtName->text(), QStringLiteral("Ann")); // typed: the key is refused
     txtName->selectAll();
     txtName->insert(QStringLiteral("Bo") + control + QStringLiteral("b")); // pasted: refused whole
@@ -238,17 +238,17 @@ void MainWindowTest::linksAndMenusOpenTheirPages() {
     QFETCH(QString, page);
     Program program([](FakeServices& services) { services.draws = {0.99f}; });
     if (onResult) {
-        program.Find("Ann", "June", "6");
+        program.find("Ann", "June", "6");
     }
     QWidget* window = onResult ? static_cast<QWidget*>(program.result()) : program.main();
     const QByteArray name = control.toLatin1();
     if (control.startsWith("mnu")) {
-        MenuItem(window, name.constData())->trigger();
+        menuItem(window, name.constData())->trigger();
     } else {
-        QTest::mouseClick(Child(window, name.constData()), Qt::LeftButton);
+        QTest::mouseClick(child(window, name.constData()), Qt::LeftButton);
     }
     // A link opens its page once and changes nothing else.
-    QCOMPARE(program.services.openedAddresses, QStringList{Page(page)});
+    QCOMPARE(program.services.openedAddresses, QStringList{expectedPage(page)});
     QCOMPARE(onResult ? static_cast<QWidget*>(program.result()) : program.main(), window);
     QVERIFY(window->isVisible());
 }

@@ -23,9 +23,9 @@ using namespace zelvorin;
 
 // Run as "qt_services_test --copy": claims the running-copy lock like a starting program, says
 // whether it may run, and holds the claim for a moment.
-static int RunAsCopy() {
+static int runAsCopy() {
     QtServices services;
-    const bool another = services.IsAnotherCopyRunning();
+    const bool another = services.isAnotherCopyRunning();
     std::fputs(another ? "refused\n" : "runs\n", stdout);
     std::fflush(stdout);
     QThread::msleep(1500);
@@ -73,12 +73,12 @@ void QtServicesTest::init() {
 
 void QtServicesTest::oneCopyRunsAtATime() {
     auto first = std::make_unique<QtServices>();
-    QVERIFY(!first->IsAnotherCopyRunning());
+    QVERIFY(!first->isAnotherCopyRunning());
     QtServices second;
-    QVERIFY(second.IsAnotherCopyRunning());
+    QVERIFY(second.isAnotherCopyRunning());
     first.reset(); // the first copy ends
     QtServices third;
-    QVERIFY(!third.IsAnotherCopyRunning());
+    QVERIFY(!third.isAnotherCopyRunning());
 }
 
 void QtServicesTest::copiesStartedTogetherLetExactlyOneRun() {
@@ -108,7 +108,7 @@ void QtServicesTest::lockOfACrashedCopyIsTakenOver() {
     QVERIFY(QFile::exists(runtime_.filePath("zelvorin.lock")));
 
     QtServices next;
-    QVERIFY(!next.IsAnotherCopyRunning());
+    QVERIFY(!next.isAnotherCopyRunning());
 }
 
 void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy_data() {
@@ -142,10 +142,10 @@ void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy() {
     QElapsedTimer timer;
     timer.start();
     auto first = std::make_unique<QtServices>();
-    QVERIFY(!first->IsAnotherCopyRunning());
+    QVERIFY(!first->isAnotherCopyRunning());
     QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed()))); // no waiting
     QtServices second;
-    QVERIFY(second.IsAnotherCopyRunning()); // exactly one copy runs
+    QVERIFY(second.isAnotherCopyRunning()); // exactly one copy runs
     if (stray != "folder" && stray != "pipe" && stray != "link") {
         QFile file(lock); // repaired: it names the copy that holds it
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -153,7 +153,7 @@ void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy() {
     }
     first.reset();
     QtServices third;
-    QVERIFY(!third.IsAnotherCopyRunning());
+    QVERIFY(!third.isAnotherCopyRunning());
 }
 
 void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
@@ -166,10 +166,10 @@ void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
     blocker.close();
     {
         QtServices services;
-        WriteSetting(services.Settings(), "Duration", "2026-12-12");
+        writeSetting(services.settings(), "Duration", "2026-12-12");
     }
     QtServices again;
-    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")), QString());
+    QCOMPARE(QString::fromStdString(readSetting(again.settings(), "Duration")), QString());
     QVERIFY(QFile::remove(folder));
 }
 
@@ -179,8 +179,8 @@ void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
     QFile::remove(file);
     {
         QtServices services;
-        QCOMPARE(QString::fromStdString(ReadSetting(services.Settings(), "Duration")), QString());
-        WriteSetting(services.Settings(), "Duration", "2026-12-12");
+        QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")), QString());
+        writeSetting(services.settings(), "Duration", "2026-12-12");
     }
     QFile ini(file);
     QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(file));
@@ -190,7 +190,7 @@ void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
     QVERIFY(!stored.contains("2026"));
 
     QtServices again;
-    QCOMPARE(QString::fromStdString(ReadSetting(again.Settings(), "Duration")),
+    QCOMPARE(QString::fromStdString(readSetting(again.settings(), "Duration")),
              QString("2026-12-12"));
 }
 
@@ -203,7 +203,7 @@ void QtServicesTest::unreadableSettingsReadAsEmpty() {
     ini.write("\x00\xff[Settings\n=\x01garbage", 20);
     ini.close();
     QtServices services;
-    QCOMPARE(QString::fromStdString(ReadSetting(services.Settings(), "Duration")), QString());
+    QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")), QString());
 }
 
 void QtServicesTest::fileFilters_data() {
@@ -220,7 +220,7 @@ void QtServicesTest::fileFilters_data() {
 void QtServicesTest::fileFilters() {
     QFETCH(QString, filter);
     QFETCH(QString, qtFilter);
-    QCOMPARE(QtFileFilter(filter), qtFilter);
+    QCOMPARE(qtFileFilter(filter), qtFilter);
 }
 
 // A box raised by an always-on-top window belongs to it, so the window manager keeps the box
@@ -234,12 +234,12 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     for (QWidget* owner : {static_cast<QWidget*>(button), static_cast<QWidget*>(nullptr)}) {
         QWidget* parent = button; // anything but what is expected
         QWindow* transientParent = nullptr;
-        testing::OnNextModal([&](QWidget* box) {
+        testing::onNextModal([&](QWidget* box) {
             parent = box->parentWidget();
             transientParent = box->windowHandle()->transientParent();
             static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
         });
-        services.ShowMessage(owner, "Please Enter Your Name", MessageStyle::Error);
+        services.showMessage(owner, "Please Enter Your Name", MessageStyle::Error);
         QCOMPARE(parent, owner ? &window : nullptr);
         if (owner) {
             QCOMPARE(transientParent, window.windowHandle());
@@ -253,7 +253,7 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
     QFile saved(folder.filePath("ann.zvn"));
     QVERIFY(saved.open(QIODevice::WriteOnly));
     saved.close();
-    testing::OnNextModal([&](QWidget* modal) {
+    testing::onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         dialog->setDirectory(folder.path());
@@ -264,14 +264,14 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
     });
     QtServices services;
     const QString chosen =
-        services.OpenFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
+        services.openFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
 }
 
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--copy") == 0) {
         QCoreApplication app(argc, argv);
-        return RunAsCopy();
+        return runAsCopy();
     }
     QApplication app(argc, argv);
     QtServicesTest test;

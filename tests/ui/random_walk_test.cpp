@@ -46,7 +46,7 @@ const QStringList kNames{"",
                          "file:///etc/passwd",
                          "see http://a.example"};
 
-QString Differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
+QString differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteArray>& b) {
     QStringList names;
     for (const QString& name : a.keys() + b.keys()) {
         if (a.value(name, "<none>") != b.value(name, "<none>") && !names.contains(name)) {
@@ -60,7 +60,7 @@ QString Differing(const QMap<QString, QByteArray>& a, const QMap<QString, QByteA
     return names.join(", ");
 }
 
-QStringList VisibleWindows() {
+QStringList visibleWindows() {
     QStringList names;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowType() != Qt::Popup &&
@@ -84,25 +84,25 @@ private slots:
 
 private:
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng_); }
-    bool Chance(int percent) { return Pick(100) < percent; }
-    void Log(const QString& action);
-    QString Trail() const;
+    bool chance(int percent) { return Pick(100) < percent; }
+    void log(const QString& action);
+    QString trail() const;
 
-    void StepOnMain();
-    void StepOnResult();
-    void StepOnFarewell();
-    void Find(const QString& name);
+    void stepOnMain();
+    void stepOnResult();
+    void stepOnFarewell();
+    void find(const QString& name);
     void AboutWindow();
     void ReportWindow();
-    void Check();
+    void check();
 
     // The file system's part.
-    QString Relative(const QString& path) const { return QDir(world_).relativeFilePath(path); }
-    void ArmFault(const QString& chosen);
-    void DisarmFault();
-    void ReplaceChosenFile(const QString& path);
-    std::optional<SavedReading> WhatOpenFinds(const QString& path) const;
-    void WriteStep(QWidget* report, const char* button, const QString& target, bool pdf);
+    QString relative(const QString& path) const { return QDir(world_).relativeFilePath(path); }
+    void armFault(const QString& chosen);
+    void disarmFault();
+    void replaceChosenFile(const QString& path);
+    std::optional<SavedReading> whatOpenFinds(const QString& path) const;
+    void writeStep(QWidget* report, const char* button, const QString& target, bool pdf);
 
     std::mt19937 rng_;
     quint32 seed_ = 12122026;
@@ -132,13 +132,13 @@ void RandomWalkTest::initTestCase() {
     QVERIFY(dir_.isValid());
     world_ = dir_.filePath("world");
     QVERIFY(QDir().mkpath(world_));
-    tmpfs_ = gMountsPossible && Mount(world_, "size=1m,mode=0755");
+    tmpfs_ = gMountsPossible && mountTmpfs(world_, "size=1m,mode=0755");
     if (!tmpfs_) {
         qInfo("no tmpfs of the walk's own (that needs root): the walk plays no full disk");
     }
     goodFile_ = world_ + "/good.zvn";
     damagedFile_ = world_ + "/damaged.zvn";
-    const auto good = EncodeSavedReading({"Walker", "October", "23", "1985"});
+    const auto good = encodeSavedReading({"Walker", "October", "23", "1985"});
     QFile file(goodFile_);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(good->data(), qint64(good->size()));
@@ -147,7 +147,7 @@ void RandomWalkTest::initTestCase() {
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write(QByteArray::fromStdString(good->substr(0, 9)) + "\x01\x02\r\n");
     damaged.close();
-    expected_ = Snapshot(world_);
+    expected_ = snapshot(world_);
 }
 
 void RandomWalkTest::cleanupTestCase() {
@@ -156,14 +156,14 @@ void RandomWalkTest::cleanupTestCase() {
     }
 }
 
-void RandomWalkTest::Log(const QString& action) {
+void RandomWalkTest::log(const QString& action) {
     trail_.push_back(QStringLiteral("%1: %2").arg(step_).arg(action));
     if (trail_.size() > 12) {
         trail_.pop_front();
     }
 }
 
-QString RandomWalkTest::Trail() const {
+QString RandomWalkTest::trail() const {
     QString text = QStringLiteral("seed %1, step %2; last actions:\n").arg(seed_).arg(step_);
     for (const QString& line : trail_) {
         text += "  " + line + '\n';
@@ -171,40 +171,40 @@ QString RandomWalkTest::Trail() const {
     return text;
 }
 
-void RandomWalkTest::Find(const QString& name) {
+void RandomWalkTest::find(const QString& name) {
     MainWindow* main = program_->main();
-    const QString month = Child<QComboBox>(main, "cboMonth")->currentText();
-    const QString day = Child<QComboBox>(main, "cboDate")->currentText();
-    Log(QStringLiteral("find for '%1' born %2 %3")
-            .arg(Child<QLineEdit>(main, "txtName")->text(), month, day));
-    QTest::mouseClick(Child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
+    const QString month = child<QComboBox>(main, "cboMonth")->currentText();
+    const QString day = child<QComboBox>(main, "cboDate")->currentText();
+    log(QStringLiteral("find for '%1' born %2 %3")
+            .arg(child<QLineEdit>(main, "txtName")->text(), month, day));
+    QTest::mouseClick(child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
     if (!name.isEmpty()) {
         const std::string m = month.toStdString();
         const std::string d = day.toStdString();
-        expectedSign_ = QString::fromStdString(std::string(ResolveSunSign(m, d)));
+        expectedSign_ = QString::fromStdString(std::string(resolveSunSign(m, d)));
         expectedWindow_ = "frmZelvorin";
     }
 }
 
 void RandomWalkTest::AboutWindow() {
-    Log("about window");
-    OnNextModal([this](QWidget* about) {
-        if (Chance(50)) {
-            QTest::mouseClick(Child(about, Chance(50) ? "lblHomePage" : "lblCobrand"),
+    log("about window");
+    onNextModal([this](QWidget* about) {
+        if (chance(50)) {
+            QTest::mouseClick(child(about, chance(50) ? "lblHomePage" : "lblCobrand"),
                               Qt::LeftButton);
         }
-        QTest::mouseClick(Child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
     });
 }
 
 // Picks what the file system does to this Save, Print or Open: nothing, a full disk, a
 // file-size limit, or another program that deletes or replaces the chosen file.
-void RandomWalkTest::ArmFault(const QString& chosen) {
+void RandomWalkTest::armFault(const QString& chosen) {
     switch (Pick(8)) {
     case 0:
         if (tmpfs_) {
-            Log("    the disk is full");
-            filled_ = FillDisk(world_);
+            log("    the disk is full");
+            filled_ = fillDisk(world_);
             ++played_["full disk"];
         }
         break;
@@ -214,7 +214,7 @@ void RandomWalkTest::ArmFault(const QString& chosen) {
         savedLimit_ = limit;
         const rlim_t sizes[] = {0, 10, 4000};
         limit.rlim_cur = sizes[Pick(3)];
-        Log(QStringLiteral("    file size limit %1 bytes").arg(qint64(limit.rlim_cur)));
+        log(QStringLiteral("    file size limit %1 bytes").arg(qint64(limit.rlim_cur)));
         setrlimit(RLIMIT_FSIZE, &limit);
         ++played_["size limit"];
         break;
@@ -223,7 +223,7 @@ void RandomWalkTest::ArmFault(const QString& chosen) {
     case 3:
         if (!chosen.isEmpty() && QFileInfo(QFileInfo(chosen).path()).isDir()) {
             program_->services.onFileChosen = [this](const QString& path) {
-                ReplaceChosenFile(path);
+                replaceChosenFile(path);
             };
         }
         break;
@@ -232,7 +232,7 @@ void RandomWalkTest::ArmFault(const QString& chosen) {
     }
 }
 
-void RandomWalkTest::DisarmFault() {
+void RandomWalkTest::disarmFault() {
     if (savedLimit_) {
         setrlimit(RLIMIT_FSIZE, &*savedLimit_);
         savedLimit_.reset();
@@ -245,8 +245,8 @@ void RandomWalkTest::DisarmFault() {
 }
 
 // Another program, between the dialog and the program's reading or writing.
-void RandomWalkTest::ReplaceChosenFile(const QString& path) {
-    const QString name = Relative(path);
+void RandomWalkTest::replaceChosenFile(const QString& path) {
+    const QString name = relative(path);
     if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
         QDir(path).removeRecursively();
     } else {
@@ -262,52 +262,52 @@ void RandomWalkTest::ReplaceChosenFile(const QString& path) {
     };
     switch (Pick(5)) {
     case 0:
-        Log("    the chosen file is deleted");
+        log("    the chosen file is deleted");
         break;
     case 1:
-        Log("    the chosen file is replaced by another reading");
-        write(QByteArray::fromStdString(*EncodeSavedReading({"Swapped", "June", "5", "1977"})));
+        log("    the chosen file is replaced by another reading");
+        write(QByteArray::fromStdString(*encodeSavedReading({"Swapped", "June", "5", "1977"})));
         break;
     case 2:
-        Log("    the chosen file is replaced by rubbish");
+        log("    the chosen file is replaced by rubbish");
         write(QByteArray("\x7f\x00rubbish\r\n", 11));
         break;
     case 3:
-        Log("    the chosen file is replaced by a pipe");
+        log("    the chosen file is replaced by a pipe");
         if (mkfifo(QFile::encodeName(path).constData(), 0600) == 0) {
             expected_.insert(name, kPipe);
         }
         break;
     default:
-        Log("    the chosen file is replaced by a folder");
+        log("    the chosen file is replaced by a folder");
         if (QDir().mkdir(path)) {
             expected_.insert(name, kFolder);
         }
         break;
     }
-    openFinds_ = WhatOpenFinds(path);
+    openFinds_ = whatOpenFinds(path);
 }
 
 // The reading Open should find at `path`, from what the folder holds now.
-std::optional<SavedReading> RandomWalkTest::WhatOpenFinds(const QString& path) const {
+std::optional<SavedReading> RandomWalkTest::whatOpenFinds(const QString& path) const {
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    const auto found = expected_.constFind(Relative(path));
+    const auto found = expected_.constFind(relative(path));
     if (found == expected_.constEnd() || *found == kPipe || *found == kFolder) {
         return std::nullopt;
     }
-    return DecodeSavedReading(found->toStdString());
+    return decodeSavedReading(found->toStdString());
 }
 
 // Save or Save as PDF under whatever the file system does; afterwards the target holds the new
 // bytes, or its old ones and the failure was reported.
-void RandomWalkTest::WriteStep(QWidget* report, const char* button, const QString& target,
+void RandomWalkTest::writeStep(QWidget* report, const char* button, const QString& target,
                                bool pdf) {
     const std::size_t before = program_->services.messages.size();
-    ArmFault(target);
-    QTest::mouseClick(Child<QPushButton>(report, button), Qt::LeftButton);
-    DisarmFault();
+    armFault(target);
+    QTest::mouseClick(child<QPushButton>(report, button), Qt::LeftButton);
+    disarmFault();
     bool reported = false;
     for (std::size_t i = before; i < program_->services.messages.size(); ++i) {
         const QString& text = program_->services.messages[i].text;
@@ -317,7 +317,7 @@ void RandomWalkTest::WriteStep(QWidget* report, const char* button, const QStrin
     ++played_[pdf ? "PDF tried" : "Save tried"];
     if (reported) {
         ++played_[pdf ? "PDF failed, reported" : "Save failed, reported"];
-        Log("    reported: " + program_->services.messages.back().text.section('\r', 1));
+        log("    reported: " + program_->services.messages.back().text.section('\r', 1));
         return; // the folder must be as it was
     }
     // Not reported, so written: the target must hold exactly the new bytes.
@@ -326,51 +326,51 @@ void RandomWalkTest::WriteStep(QWidget* report, const char* button, const QStrin
         QFile file(target);
         written = QFileInfo(target).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
                                                                                : QByteArray();
-        if (!IsPdf(written)) {
+        if (!isPdf(written)) {
             written = "<a complete PDF>";
         }
     } else {
-        const Reading& reading = program_->shell.CurrentReading();
-        written = QByteArray::fromStdString(*EncodeSavedReading(
+        const Reading& reading = program_->shell.reading();
+        written = QByteArray::fromStdString(*encodeSavedReading(
             {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear}));
     }
-    expected_.insert(Relative(target), written);
+    expected_.insert(relative(target), written);
 }
 
 void RandomWalkTest::ReportWindow() {
-    Log("report window");
-    OnNextModal([this](QWidget* report) {
+    log("report window");
+    onNextModal([this](QWidget* report) {
         for (int i = Pick(4); i > 0; --i) {
             switch (Pick(4)) {
             case 0: {
                 const QString target =
-                    Chance(85) ? world_ + "/saved.zvn" : world_ + "/missing/saved.zvn";
+                    chance(85) ? world_ + "/saved.zvn" : world_ + "/missing/saved.zvn";
                 program_->services.fileNames = {target};
-                Log("  save to " + Relative(target));
-                WriteStep(report, "cmdSave", target, false);
+                log("  save to " + relative(target));
+                writeStep(report, "cmdSave", target, false);
                 break;
             }
             case 1:
-                program_->services.hasPrinter = Chance(70);
-                if (!program_->services.hasPrinter && Chance(50)) {
+                program_->services.hasPrinter = chance(70);
+                if (!program_->services.hasPrinter && chance(50)) {
                     const QString target = world_ + "/report.pdf";
                     program_->services.answers = {MessageAnswer::Yes};
                     program_->services.fileNames = {target};
-                    Log("  print to a PDF");
-                    WriteStep(report, "cmdPrint", target, true);
+                    log("  print to a PDF");
+                    writeStep(report, "cmdPrint", target, true);
                 } else {
                     program_->services.answers = {MessageAnswer::No};
-                    Log("  print");
-                    QTest::mouseClick(Child<QPushButton>(report, "cmdPrint"), Qt::LeftButton);
+                    log("  print");
+                    QTest::mouseClick(child<QPushButton>(report, "cmdPrint"), Qt::LeftButton);
                 }
                 break;
             case 2:
-                Log("  forum link");
-                QTest::mouseClick(Child(report, "Label14"), Qt::LeftButton);
+                log("  forum link");
+                QTest::mouseClick(child(report, "Label14"), Qt::LeftButton);
                 break;
             default: {
-                Log("  select all and copy");
-                auto* box = Child<ReportTextBox>(report, "RTB");
+                log("  select all and copy");
+                auto* box = child<ReportTextBox>(report, "RTB");
                 box->selectAll();
                 box->copy();
                 break;
@@ -381,44 +381,44 @@ void RandomWalkTest::ReportWindow() {
     });
 }
 
-void RandomWalkTest::StepOnMain() {
+void RandomWalkTest::stepOnMain() {
     MainWindow* main = program_->main();
     switch (Pick(9)) {
     case 0:
     case 1: {
         const QString name = kNames[Pick(int(kNames.size()))];
-        Log("type name '" + name + "'");
-        QLineEdit* box = Child<QLineEdit>(main, "txtName");
+        log("type name '" + name + "'");
+        QLineEdit* box = child<QLineEdit>(main, "txtName");
         box->clear();
-        TypeText(box, name);
+        typeText(box, name);
         break;
     }
     case 2: {
         const char* lists[] = {"cboMonth", "cboDate", "cboYear"};
-        QComboBox* list = Child<QComboBox>(main, lists[Pick(3)]);
+        QComboBox* list = child<QComboBox>(main, lists[Pick(3)]);
         list->setCurrentIndex(Pick(list->count()));
-        Log(QStringLiteral("pick %1 in %2").arg(list->currentText(), list->objectName()));
+        log(QStringLiteral("pick %1 in %2").arg(list->currentText(), list->objectName()));
         break;
     }
     case 3:
     case 4:
-        Find(Child<QLineEdit>(main, "txtName")->text());
+        find(child<QLineEdit>(main, "txtName")->text());
         break;
     case 5: {
         const QString files[] = {goodFile_, damagedFile_, world_ + "/missing.zvn", QString(),
                                  world_ + "/saved.zvn"};
         const QString file = files[Pick(5)];
         program_->services.fileNames = {file};
-        Log("open '" + (file.isEmpty() ? file : Relative(file)) + "'");
+        log("open '" + (file.isEmpty() ? file : relative(file)) + "'");
         // What the file should lead to, worked out from what the folder holds (never by opening
         // it here: it may be a pipe). Another program may change it after the choice.
-        openFinds_ = WhatOpenFinds(file);
-        ArmFault(file);
-        QTest::mouseClick(Child<QPushButton>(main, "cmdOpen"), Qt::LeftButton);
-        DisarmFault();
+        openFinds_ = whatOpenFinds(file);
+        armFault(file);
+        QTest::mouseClick(child<QPushButton>(main, "cmdOpen"), Qt::LeftButton);
+        disarmFault();
         if (openFinds_) {
             expectedSign_ = QString::fromStdString(
-                std::string(ResolveSunSign(openFinds_->BirthMonth, openFinds_->BirthDay)));
+                std::string(resolveSunSign(openFinds_->BirthMonth, openFinds_->BirthDay)));
             expectedWindow_ = "frmZelvorin";
         }
         break;
@@ -426,68 +426,68 @@ void RandomWalkTest::StepOnMain() {
     case 6: {
         const char* items[] = {"mnuOnline", "mnuVisit", "mnuUpdate", "mnuDonate"};
         const char* item = items[Pick(4)];
-        Log(QStringLiteral("menu %1").arg(item));
-        MenuItem(main, item)->trigger();
+        log(QStringLiteral("menu %1").arg(item));
+        menuItem(main, item)->trigger();
         break;
     }
     case 7:
-        if (Chance(50)) {
+        if (chance(50)) {
             AboutWindow();
-            MenuItem(main, "mnuAbout")->trigger();
+            menuItem(main, "mnuAbout")->trigger();
         } else {
-            Log("forum link");
-            QTest::mouseClick(Child(main, "Label14"), Qt::LeftButton);
+            log("forum link");
+            QTest::mouseClick(child(main, "Label14"), Qt::LeftButton);
         }
         break;
     default:
-        if (Chance(30)) {
-            Log("exit from the main window");
-            Chance(50) ? MenuItem(main, "mnuExit")->trigger() : void(main->close());
+        if (chance(30)) {
+            log("exit from the main window");
+            chance(50) ? menuItem(main, "mnuExit")->trigger() : void(main->close());
             expectedWindow_ = "frmFarewell";
         }
         break;
     }
 }
 
-void RandomWalkTest::StepOnResult() {
+void RandomWalkTest::stepOnResult() {
     ResultWindow* result = program_->result();
     switch (Pick(7)) {
     case 0:
     case 1: {
-        QTabBar* tabs = Child<QTabBar>(result, "Tabs");
+        QTabBar* tabs = child<QTabBar>(result, "Tabs");
         const int tab = Pick(2);
-        Log(QStringLiteral("tab %1").arg(tab + 1));
+        log(QStringLiteral("tab %1").arg(tab + 1));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         break;
     }
     case 2:
-        Log("back");
-        Chance(50) ? MenuItem(result, "mnuBack")->trigger()
-                   : QTest::mouseClick(Child<QPushButton>(result, "cmdBack"), Qt::LeftButton);
+        log("back");
+        chance(50) ? menuItem(result, "mnuBack")->trigger()
+                   : QTest::mouseClick(child<QPushButton>(result, "cmdBack"), Qt::LeftButton);
         expectedWindow_ = "frmMain";
         break;
     case 3:
         ReportWindow();
-        Chance(50) ? MenuItem(result, "mnuPrint")->trigger()
-                   : QTest::mouseClick(Child<QPushButton>(result, "cmdPrint"), Qt::LeftButton);
+        chance(50) ? menuItem(result, "mnuPrint")->trigger()
+                   : QTest::mouseClick(child<QPushButton>(result, "cmdPrint"), Qt::LeftButton);
         break;
     case 4:
         AboutWindow();
-        MenuItem(result, "mnuAbout")->trigger();
+        menuItem(result, "mnuAbout")->trigger();
         break;
     case 5:
-        Log("brand label");
-        QTest::mouseClick(Child(result, "lblFullBrand"), Qt::LeftButton);
+        log("brand label");
+        QTest::mouseClick(child(result, "lblFullBrand"), Qt::LeftButton);
         break;
     default:
-        if (Chance(30)) {
-            Log("exit from the result window");
+        if (chance(30)) {
+            log("exit from the result window");
             switch (Pick(3)) {
             case 0:
-                QTest::mouseClick(Child<QPushButton>(result, "cmdExit"), Qt::LeftButton);
+                QTest::mouseClick(child<QPushButton>(result, "cmdExit"), Qt::LeftButton);
                 break;
             case 1:
-                MenuItem(result, "mnuExit")->trigger();
+                menuItem(result, "mnuExit")->trigger();
                 break;
             default:
                 result->close();
@@ -498,75 +498,75 @@ void RandomWalkTest::StepOnResult() {
     }
 }
 
-void RandomWalkTest::StepOnFarewell() {
+void RandomWalkTest::stepOnFarewell() {
     FarewellWindow* farewell = program_->shell.farewellWindow();
     switch (Pick(6)) {
     case 0:
     case 1: {
         const char* boxes[] = {"txtName", "txtEmail", "txtFriendName", "txtFriendEmail"};
         const QString texts[] = {"Ann", "a@b.c", "", "  ", "bob@x.org", "Zoë & co"};
-        QLineEdit* box = Child<QLineEdit>(farewell, boxes[Pick(4)]);
+        QLineEdit* box = child<QLineEdit>(farewell, boxes[Pick(4)]);
         const QString text = texts[Pick(6)];
-        Log(QStringLiteral("type '%1' in %2").arg(text, box->objectName()));
+        log(QStringLiteral("type '%1' in %2").arg(text, box->objectName()));
         box->setFocus();
         box->selectAll();
-        TypeText(box, text);
+        typeText(box, text);
         break;
     }
     case 2:
-        Log("refer a friend");
-        QTest::mouseClick(Child<QPushButton>(farewell, "cmdSubmit"), Qt::LeftButton);
+        log("refer a friend");
+        QTest::mouseClick(child<QPushButton>(farewell, "cmdSubmit"), Qt::LeftButton);
         break;
     case 3:
-        Log("forum check box");
-        QTest::mouseClick(Child<QCheckBox>(farewell, "Check1"), Qt::LeftButton);
+        log("forum check box");
+        QTest::mouseClick(child<QCheckBox>(farewell, "Check1"), Qt::LeftButton);
         break;
     case 4:
-        Log("software link");
-        QTest::mouseClick(Child(farewell, "lblGoToHome"), Qt::LeftButton);
+        log("software link");
+        QTest::mouseClick(child(farewell, "lblGoToHome"), Qt::LeftButton);
         break;
     default:
-        Log("exit from the farewell window");
-        Chance(50) ? QTest::mouseClick(Child<QPushButton>(farewell, "cmdClose"), Qt::LeftButton)
+        log("exit from the farewell window");
+        chance(50) ? QTest::mouseClick(child<QPushButton>(farewell, "cmdClose"), Qt::LeftButton)
                    : void(farewell->close());
         expectedWindow_.clear();
         break;
     }
 }
 
-void RandomWalkTest::Check() {
+void RandomWalkTest::check() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QStringList expected =
         expectedWindow_.isEmpty() ? QStringList{} : QStringList{expectedWindow_};
-    QVERIFY2(VisibleWindows() == expected,
-             qPrintable(Trail() + "open: " + VisibleWindows().join(", ")));
-    QVERIFY2(!QApplication::activeModalWidget(), qPrintable(Trail()));
+    QVERIFY2(visibleWindows() == expected,
+             qPrintable(trail() + "open: " + visibleWindows().join(", ")));
+    QVERIFY2(!QApplication::activeModalWidget(), qPrintable(trail()));
     QVERIFY2(program_->services.endings == (expectedWindow_.isEmpty() ? 1 : 0),
-             qPrintable(Trail()));
+             qPrintable(trail()));
     // No file the program did not mean to change has changed, no write half done, nothing
     // left over.
-    const auto files = Snapshot(world_);
+    const auto files = snapshot(world_);
     auto want = expected_;
     for (auto it = want.begin(); it != want.end(); ++it) {
         if (*it == kPipe) {
             *it = "<pipe>";
         } else if (*it == kFolder) {
             *it = "<folder>";
-        } else if (*it == "<a complete PDF>" && !IsPdf(files.value(it.key()))) {
+        } else if (*it == "<a complete PDF>" && !isPdf(files.value(it.key()))) {
             *it = "<a complete PDF, but not what is there>";
         } else if (*it == "<a complete PDF>") {
             *it = files.value(it.key());
         }
     }
     QVERIFY2(files == want,
-             qPrintable(Trail() + "the folder holds: " + QStringList(files.keys()).join(", ") +
+             qPrintable(trail() + "the folder holds: " + QStringList(files.keys()).join(", ") +
                         "\nexpected: " + QStringList(want.keys()).join(", ") +
-                        "\ndiffering: " + Differing(files, want)));
+                        "\ndiffering: " + differing(files, want)));
     if (expectedWindow_ == "frmZelvorin") {
-        const QString shown = Child<QLabel>(program_->result(), "lblSunSign")->text();
+        const QString shown = child<QLabel>(program_->result(), "lblSunSign")->text();
         QVERIFY2(shown == expectedSign_,
-                 qPrintable(Trail() + "shows " + shown + ", expected " + expectedSign_));
+                 qPrintable(trail() + "shows " + shown + ", expected " + expectedSign_));
     }
 }
 
@@ -581,16 +581,16 @@ void RandomWalkTest::walk() {
             program_ = std::make_unique<Program>(
                 [this](FakeServices& services) { services.draws = {float(Pick(1000)) / 1000}; });
             expectedWindow_ = "frmMain";
-            Log("start");
+            log("start");
         }
         if (expectedWindow_ == "frmMain") {
-            StepOnMain();
+            stepOnMain();
         } else if (expectedWindow_ == "frmZelvorin") {
-            StepOnResult();
+            stepOnResult();
         } else {
-            StepOnFarewell();
+            stepOnFarewell();
         }
-        Check();
+        check();
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -601,7 +601,7 @@ void RandomWalkTest::walk() {
 }
 
 int main(int argc, char* argv[]) {
-    gMountsPossible = EnterOwnMountNamespace(); // before any thread starts
+    gMountsPossible = enterOwnMountNamespace(); // before any thread starts
     QApplication app(argc, argv);
     RandomWalkTest test;
     return QTest::qExec(&test, argc, argv);

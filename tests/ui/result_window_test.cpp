@@ -11,8 +11,8 @@ using namespace zelvorin::testing;
 namespace {
 
 // The page the user sees: the frame that lies in front at the pages' common place.
-QString PageInFront(ResultWindow* result) {
-    QWidget* sun = Child(result, "fraSunSign");
+QString pageInFront(ResultWindow* result) {
+    QWidget* sun = child(result, "fraSunSign");
     QWidget* client = sun->parentWidget();
     QWidget* front = client->childAt(sun->geometry().bottomRight() - QPoint(2, 2));
     while (front && front->parentWidget() != client) {
@@ -37,25 +37,25 @@ private slots:
 };
 
 void ResultWindowTest::cleanup() {
-    CloseAllWindows();
+    closeAllWindows();
 }
 
 void ResultWindowTest::tabsBringTheirPageToTheFront() {
     Program program;
-    program.Find("Ann", "April", "1");
+    program.find("Ann", "April", "1");
     ResultWindow* result = program.result();
-    QTabBar* tabs = Child<QTabBar>(result, "Tabs");
+    QTabBar* tabs = child<QTabBar>(result, "Tabs");
     QCOMPARE(tabs->tabText(0), QString("Sun Sign Traits"));
     QCOMPARE(tabs->tabText(1), QString("Travel Traits"));
-    QCOMPARE(PageInFront(result), QString("fraSunSign"));
+    QCOMPARE(pageInFront(result), QString("fraSunSign"));
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QCOMPARE(tabs->currentIndex(), 1);
-    QCOMPARE(PageInFront(result), QString("fraTravel"));
+    QCOMPARE(pageInFront(result), QString("fraTravel"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(PageInFront(result), QString("fraTravel"));
+    QCOMPARE(pageInFront(result), QString("fraTravel"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    QCOMPARE(PageInFront(result), QString("fraSunSign"));
+    QCOMPARE(pageInFront(result), QString("fraSunSign"));
 }
 
 void ResultWindowTest::travelPageShowsKindsAndProfile_data() {
@@ -81,23 +81,23 @@ void ResultWindowTest::travelPageShowsKindsAndProfile() {
     QFETCH(int, kinds);
     QFETCH(bool, twoParagraphs);
     Program program;
-    program.Find("Ann", month, day);
+    program.find("Ann", month, day);
     ResultWindow* result = program.result();
-    const QString travelKind = Child<QLabel>(result, "lblTravelKind")->text();
+    const QString travelKind = child<QLabel>(result, "lblTravelKind")->text();
     QCOMPARE(travelKind.split('\n').size(), kinds);
     QVERIFY(!travelKind.contains('\r'));
-    const QString profile = Child<QLabel>(result, "lblTravelProfile")->text();
+    const QString profile = child<QLabel>(result, "lblTravelProfile")->text();
     QCOMPARE(profile.contains("\n\n"), twoParagraphs);
     // The label shows the whole text: it fits its box.
-    QLabel* label = Child<QLabel>(result, "lblTravelProfile");
+    QLabel* label = child<QLabel>(result, "lblTravelProfile");
     QVERIFY(label->heightForWidth(label->width()) <= label->height());
 }
 
 void ResultWindowTest::traitBoxesCannotBeEdited() {
     Program program;
-    program.Find("Ann", "October", "30");
+    program.find("Ann", "October", "30");
     for (const char* name : {"txtPositiveTraits", "txtNegativeTraits"}) {
-        QPlainTextEdit* box = Child<QPlainTextEdit>(program.result(), name);
+        QPlainTextEdit* box = child<QPlainTextEdit>(program.result(), name);
         const QString before = box->toPlainText();
         QVERIFY(!before.isEmpty());
         box->setFocus();
@@ -110,20 +110,20 @@ void ResultWindowTest::traitBoxesCannotBeEdited() {
 
 void ResultWindowTest::aSecondFindReplacesEverything() {
     Program program;
-    program.Find("Ann", "July", "30"); // Leo
-    QTest::mouseClick(Child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
-    program.Find("Bob", "May", "1"); // Taurus
+    program.find("Ann", "July", "30"); // Leo
+    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    program.find("Bob", "May", "1"); // Taurus
     ResultWindow* result = program.result();
-    const SignRecord& taurus = SignCatalogue::Rows()[1];
-    QCOMPARE(Child<QLabel>(result, "lblSunSign")->text(), QString("Taurus"));
-    QCOMPARE(Child<QLabel>(result, "lblElement")->text(), QString("Earth"));
-    QCOMPARE(Child<QLabel>(result, "lblLuckyNumber")->text(), QString("6"));
+    const SignRecord& taurus = SignCatalogue::rows()[1];
+    QCOMPARE(child<QLabel>(result, "lblSunSign")->text(), QString("Taurus"));
+    QCOMPARE(child<QLabel>(result, "lblElement")->text(), QString("Earth"));
+    QCOMPARE(child<QLabel>(result, "lblLuckyNumber")->text(), QString("6"));
     QCOMPARE(
-        Child<QPlainTextEdit>(result, "txtPositiveTraits")->toPlainText(),
+        child<QPlainTextEdit>(result, "txtPositiveTraits")->toPlainText(),
         QString::fromUtf8(taurus.PositiveTraits.data(), qsizetype(taurus.PositiveTraits.size())));
-    QCOMPARE(Child<QLabel>(result, "picSunSign")->property("pictureNumber").toInt(), 2);
-    QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Bob"));
-    QCOMPARE(program.shell.CurrentReading().Compatibility, std::string("Capricorn && Virgo"));
+    QCOMPARE(child<QLabel>(result, "picSunSign")->property("pictureNumber").toInt(), 2);
+    QCOMPARE(program.shell.reading().PersonName, std::string("Bob"));
+    QCOMPARE(program.shell.reading().Compatibility, std::string("Capricorn && Virgo"));
 }
 
 QTEST_MAIN(ResultWindowTest)

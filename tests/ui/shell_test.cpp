@@ -20,7 +20,7 @@ Q_DECLARE_METATYPE(zelvorin::MessageAnswer)
 
 namespace {
 
-QStringList OpenWindows() {
+QStringList openWindows() {
     QStringList names;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
@@ -31,7 +31,7 @@ QStringList OpenWindows() {
     return names;
 }
 
-void CloseWithCloseBox(QWidget* window) {
+void closeWithCloseBox(QWidget* window) {
     window->close();
     QApplication::processEvents();
 }
@@ -69,17 +69,17 @@ private slots:
 };
 
 void ShellTest::init() {
-    QVERIFY(OpenWindows().isEmpty());
+    QVERIFY(openWindows().isEmpty());
 }
 
 void ShellTest::cleanup() {
-    CloseAllWindows();
+    closeAllWindows();
 }
 
 void ShellTest::startShowsTheMainWindowOnly() {
     Program program;
     QVERIFY(program.started);
-    QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+    QCOMPARE(openWindows(), QStringList{"frmMain"});
     QCOMPARE(program.main()->windowTitle(), QString("Zelvorin v1.10"));
     QCOMPARE(program.services.seeds, 1);
     QVERIFY(program.services.messages.empty());
@@ -89,13 +89,13 @@ void ShellTest::startShowsTheMainWindowOnly() {
 void ShellTest::secondCopyShowsOnlyItsMessageAndEnds() {
     Program program([](FakeServices& services) { services.anotherCopyRunning = true; });
     QVERIFY(!program.started);
-    QCOMPARE(program.services.MessageTexts(), QStringList{"Application is already running"});
+    QCOMPARE(program.services.messageTexts(), QStringList{"Application is already running"});
     QCOMPARE(program.services.messages[0].style, MessageStyle::Information);
     QCOMPARE(program.services.messages[0].owner, QString()); // no window yet
     QCOMPARE(program.services.endings, 1);
-    QVERIFY(OpenWindows().isEmpty());
-    QCOMPARE(program.services.settings.writes, 0); // no reminder ran
-    QVERIFY(program.services.settings.values.empty());
+    QVERIFY(openWindows().isEmpty());
+    QCOMPARE(program.services.memorySettings.writes, 0); // no reminder ran
+    QVERIFY(program.services.memorySettings.values.empty());
 }
 
 void ShellTest::findThenBackGivesAFreshMainWindow_data() {
@@ -107,27 +107,27 @@ void ShellTest::findThenBackGivesAFreshMainWindow_data() {
 void ShellTest::findThenBackGivesAFreshMainWindow() {
     QFETCH(bool, fromMenu);
     Program program([](FakeServices& services) { services.draws = {0.0f}; }); // co-brand front
-    program.Find("Ann", "March", "21", "1990");
-    QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
+    program.find("Ann", "March", "21", "1990");
+    QCOMPARE(openWindows(), QStringList{"frmZelvorin"});
 
     if (fromMenu) {
-        MenuItem(program.result(), "mnuBack")->trigger();
+        menuItem(program.result(), "mnuBack")->trigger();
     } else {
-        QTest::mouseClick(Child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
     }
     QApplication::processEvents();
-    QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+    QCOMPARE(openWindows(), QStringList{"frmMain"});
     MainWindow* main = program.main();
-    QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
-    QCOMPARE(Child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
-    QCOMPARE(Child<QComboBox>(main, "cboDate")->currentText(), QString("1"));
-    QCOMPARE(Child<QComboBox>(main, "cboYear")->currentText(), QString("1900"));
+    QCOMPARE(child<QLineEdit>(main, "txtName")->text(), QString());
+    QCOMPARE(child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
+    QCOMPARE(child<QComboBox>(main, "cboDate")->currentText(), QString("1"));
+    QCOMPARE(child<QComboBox>(main, "cboYear")->currentText(), QString("1900"));
     // The layout's order again: the home-business offer in front.
     QWidget* front =
-        Child(main, "fraFullBrand")->childAt(Child(main, "lblFullBrand")->geometry().center());
+        child(main, "fraFullBrand")->childAt(child(main, "lblFullBrand")->geometry().center());
     QCOMPARE(front->objectName(), QString("lblFullBrand"));
     // The reading survives the switch.
-    QCOMPARE(program.shell.CurrentReading().PersonName, std::string("Ann"));
+    QCOMPARE(program.shell.reading().PersonName, std::string("Ann"));
     QVERIFY(program.services.openedAddresses.isEmpty());
 }
 
@@ -151,18 +151,18 @@ void ShellTest::closingAWorkingWindowShowsTheFarewell() {
     QFETCH(QString, how);
     Program program;
     if (window == "result") {
-        program.Find("Ann", "May", "5");
+        program.find("Ann", "May", "5");
     }
     QWidget* working = window == "main" ? static_cast<QWidget*>(program.main()) : program.result();
     if (how == "menu") {
-        MenuItem(working, "mnuExit")->trigger();
+        menuItem(working, "mnuExit")->trigger();
     } else if (how == "button") {
-        QTest::mouseClick(Child<QPushButton>(working, "cmdExit"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(working, "cmdExit"), Qt::LeftButton);
     } else {
-        CloseWithCloseBox(working);
+        closeWithCloseBox(working);
     }
     QApplication::processEvents();
-    QCOMPARE(OpenWindows(), QStringList{"frmFarewell"});
+    QCOMPARE(openWindows(), QStringList{"frmFarewell"});
     QCOMPARE(program.services.endings, 0);
     QVERIFY(program.services.messages.empty());
     QVERIFY(program.services.openedAddresses.isEmpty());
@@ -177,44 +177,44 @@ void ShellTest::farewellExitAndCloseBoxEndTheProgram_data() {
 void ShellTest::farewellExitAndCloseBoxEndTheProgram() {
     QFETCH(bool, closeBox);
     Program program;
-    CloseWithCloseBox(program.main());
+    closeWithCloseBox(program.main());
     FarewellWindow* farewell = program.shell.farewellWindow();
     QVERIFY(farewell);
     QVERIFY(farewell->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(farewell->testAttribute(Qt::WA_ShowWithoutActivating));
     if (closeBox) {
-        CloseWithCloseBox(farewell);
+        closeWithCloseBox(farewell);
     } else {
-        QTest::mouseClick(Child<QPushButton>(farewell, "cmdClose"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(farewell, "cmdClose"), Qt::LeftButton);
     }
     QApplication::processEvents();
     QCOMPARE(program.services.endings, 1);
-    QVERIFY(OpenWindows().isEmpty());
+    QVERIFY(openWindows().isEmpty());
 }
 
 void ShellTest::aboutIsAModalOverlay() {
     Program program;
-    program.Find("Ann", "July", "30");
-    QTabBar* tabs = Child<QTabBar>(program.result(), "Tabs");
+    program.find("Ann", "July", "30");
+    QTabBar* tabs = child<QTabBar>(program.result(), "Tabs");
     tabs->setCurrentIndex(1);
 
     bool sawModal = false;
-    OnNextModal([&](QWidget* modal) {
+    onNextModal([&](QWidget* modal) {
         sawModal = true;
         QCOMPARE(modal->objectName(), QString("frmAbout"));
         QVERIFY(modal->isModal());
-        QCOMPARE(modal->focusWidget(), Child(modal, "cmdOK"));
-        QTest::mouseClick(Child<QLabel>(modal, "lblHomePage"), Qt::LeftButton);
-        QTest::mouseClick(Child<QLabel>(modal, "lblCobrand"), Qt::LeftButton);
+        QCOMPARE(modal->focusWidget(), child(modal, "cmdOK"));
+        QTest::mouseClick(child<QLabel>(modal, "lblHomePage"), Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(modal, "lblCobrand"), Qt::LeftButton);
         QVERIFY(modal->isVisible());            // links leave it open
         QTest::keyClick(modal, Qt::Key_Return); // OK has the focus
     });
-    MenuItem(program.result(), "mnuAbout")->trigger();
+    menuItem(program.result(), "mnuAbout")->trigger();
     QVERIFY(sawModal);
-    QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
+    QCOMPARE(openWindows(), QStringList{"frmZelvorin"});
     QCOMPARE(tabs->currentIndex(), 1);
     QCOMPARE(program.services.openedAddresses,
-             (QStringList{Page("home-page"), Page("fully-branded")}));
+             (QStringList{expectedPage("home-page"), expectedPage("fully-branded")}));
 }
 
 void ShellTest::printOpensTheReportModally_data() {
@@ -226,20 +226,20 @@ void ShellTest::printOpensTheReportModally_data() {
 void ShellTest::printOpensTheReportModally() {
     QFETCH(bool, fromMenu);
     Program program;
-    program.Find("Ann", "July", "30");
+    program.find("Ann", "July", "30");
     QString reportText;
-    OnNextModal([&](QWidget* modal) {
+    onNextModal([&](QWidget* modal) {
         QCOMPARE(modal->objectName(), QString("frmSave"));
-        reportText = Child<QTextEdit>(modal, "RTB")->toPlainText();
+        reportText = child<QTextEdit>(modal, "RTB")->toPlainText();
         modal->close();
     });
     if (fromMenu) {
-        MenuItem(program.result(), "mnuPrint")->trigger();
+        menuItem(program.result(), "mnuPrint")->trigger();
     } else {
-        QTest::mouseClick(Child<QPushButton>(program.result(), "cmdPrint"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(program.result(), "cmdPrint"), Qt::LeftButton);
     }
     QVERIFY(reportText.startsWith("Name: Ann\n"));
-    QCOMPARE(OpenWindows(), QStringList{"frmZelvorin"});
+    QCOMPARE(openWindows(), QStringList{"frmZelvorin"});
 }
 
 void ShellTest::coBrandDraws_data() {
@@ -261,16 +261,16 @@ void ShellTest::coBrandDraws() {
     QFETCH(int, number);
     QFETCH(QString, front);
     Program program([draw](FakeServices& services) { services.draws = {draw}; });
-    QCOMPARE(program.shell.CoBrandRandomNumber(), number);
+    QCOMPARE(program.shell.promotionNumber(), number);
     MainWindow* main = program.main();
-    QWidget* frame = Child(main, "fraFullBrand");
+    QWidget* frame = child(main, "fraFullBrand");
     QLabel* shown =
-        qobject_cast<QLabel*>(frame->childAt(Child(main, "lblFullBrand")->geometry().center()));
+        qobject_cast<QLabel*>(frame->childAt(child(main, "lblFullBrand")->geometry().center()));
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), front);
     QTest::mouseClick(shown, Qt::LeftButton);
     const QString page = front == "lblCobrand" ? "co-brand" : "fully-branded";
-    QCOMPARE(program.services.openedAddresses, QStringList{Page(page)});
+    QCOMPARE(program.services.openedAddresses, QStringList{expectedPage(page)});
 }
 
 void ShellTest::reminderAtStartUp_data() {
@@ -299,28 +299,29 @@ void ShellTest::reminderAtStartUp() {
     Program program([&](FakeServices& services) {
         if (stampDaysFromToday != 1000) {
             using namespace std::chrono;
-            WriteSetting(
-                services.settings, kReminderSetting,
-                FormatStamp(year_month_day{sys_days{services.today} + days{stampDaysFromToday}}));
+            writeSetting(services.memorySettings, kReminderSetting,
+                         formatStamp(year_month_day{sys_days{services.todayDate} +
+                                                    days{stampDaysFromToday}}));
         }
         services.answers = {answer};
         services.onMessage = [&](const QString&) {
-            mainShownDuringMessage = OpenWindows().contains("frmMain");
+            mainShownDuringMessage = openWindows().contains("frmMain");
         };
     });
 
-    QCOMPARE(program.services.MessageTexts(), asks ? QStringList{kUpdateQuestion} : QStringList{});
+    QCOMPARE(program.services.messageTexts(), asks ? QStringList{kUpdateQuestion} : QStringList{});
     if (asks) {
         QCOMPARE(program.services.messages[0].style, MessageStyle::YesNoQuestion);
         QVERIFY(!mainShownDuringMessage); // the reminder runs before the main window shows
     }
     QCOMPARE(program.services.openedAddresses,
-             opensDownloadPage ? QStringList{Page("download-web-page")} : QStringList{});
+             opensDownloadPage ? QStringList{expectedPage("download-web-page")} : QStringList{});
     // A first run's stamp is written once the main window has painted.
     QVERIFY(QTest::qWaitForWindowExposed(program.main()));
-    QTRY_COMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
-                 stampAfter);
-    QCOMPARE(OpenWindows(), QStringList{"frmMain"});
+    QTRY_COMPARE(
+        QString::fromStdString(readSetting(program.services.memorySettings, kReminderSetting)),
+        stampAfter);
+    QCOMPARE(openWindows(), QStringList{"frmMain"});
 }
 
 void ShellTest::startUpOpensTheNamedReading_data() {
@@ -357,8 +358,8 @@ void ShellTest::startUpOpensTheNamedReading() {
 
     QTemporaryDir dir;
     const QByteArray ann =
-        QByteArray::fromStdString(ScrambleText("Ann") + "\r\n" + ScrambleText("July") + "\r\n" +
-                                  ScrambleText("30") + "\r\n" + ScrambleText("1990") + "\r\n");
+        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("July") + "\r\n" +
+                                  scrambleText("30") + "\r\n" + scrambleText("1990") + "\r\n");
     for (const auto& [name, bytes] :
          {std::pair{"ann.zvn", ann}, std::pair{"ann.txt", ann}, std::pair{"ann.ZVN", ann},
           std::pair{"damaged.zvn", QByteArray("{\\rtf1 not a reading}\r\n")}}) {
@@ -371,45 +372,44 @@ void ShellTest::startUpOpensTheNamedReading() {
     services.anotherCopyRunning = anotherCopy;
     services.draws = {0.0f}; // the co-branding offer in front
     if (reminderAsks) {
-        WriteSetting(services.settings, kReminderSetting, "2026-11-01");
+        writeSetting(services.memorySettings, kReminderSetting, "2026-11-01");
     }
     Shell shell(services);
-    const bool started =
-        shell.StartProgram(fileName.isEmpty() ? QString() : dir.filePath(fileName));
+    const bool started = shell.start(fileName.isEmpty() ? QString() : dir.filePath(fileName));
     QApplication::processEvents();
 
     QCOMPARE(started, !anotherCopy);
-    QCOMPARE(services.MessageTexts(), messages);
-    QCOMPARE(OpenWindows(), window.isEmpty() ? QStringList{} : QStringList{window});
+    QCOMPARE(services.messageTexts(), messages);
+    QCOMPARE(openWindows(), window.isEmpty() ? QStringList{} : QStringList{window});
     if (anotherCopy) {
         QCOMPARE(services.endings, 1);
-        QVERIFY(services.settings.values.empty()); // no reminder ran
-        QVERIFY(shell.CurrentReading().PersonName.empty());
+        QVERIFY(services.memorySettings.values.empty()); // no reminder ran
+        QVERIFY(shell.reading().PersonName.empty());
         return;
     }
     // The reminder and the draw ran as at any start; a first run's stamp follows the first paint.
-    QTRY_COMPARE(QString::fromStdString(ReadSetting(services.settings, kReminderSetting)),
+    QTRY_COMPARE(QString::fromStdString(readSetting(services.memorySettings, kReminderSetting)),
                  QString("2026-12-12"));
-    QCOMPARE(shell.CoBrandRandomNumber(), 1);
+    QCOMPARE(shell.promotionNumber(), 1);
     QCOMPARE(services.endings, 0);
     QVERIFY(services.dialogs.isEmpty()); // no Open dialog: the file is named
     if (window == "frmZelvorin") {
-        QCOMPARE(Child<QLabel>(shell.resultWindow(), "lblSunSign")->text(), QString("Leo"));
-        QCOMPARE(shell.CurrentReading().PersonName, std::string("Ann"));
-        QCOMPARE(shell.CurrentReading().BirthYear, std::string("1990"));
+        QCOMPARE(child<QLabel>(shell.resultWindow(), "lblSunSign")->text(), QString("Leo"));
+        QCOMPARE(shell.reading().PersonName, std::string("Ann"));
+        QCOMPARE(shell.reading().BirthYear, std::string("1990"));
     } else {
         MainWindow* main = shell.mainWindow();
-        QCOMPARE(Child<QLineEdit>(main, "txtName")->text(), QString());
-        QCOMPARE(Child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
-        QVERIFY(shell.CurrentReading().PersonName.empty());
+        QCOMPARE(child<QLineEdit>(main, "txtName")->text(), QString());
+        QCOMPARE(child<QComboBox>(main, "cboMonth")->currentText(), QString("January"));
+        QVERIFY(shell.reading().PersonName.empty());
     }
 }
 
 void ShellTest::firstRunStampWhenEndingBeforePaint() {
     // The program ends before its main window was ever painted: the stamp is not lost.
     Program program;
-    program.shell.UnloadAllAndEnd();
-    QCOMPARE(QString::fromStdString(ReadSetting(program.services.settings, kReminderSetting)),
+    program.shell.unloadAllAndEnd();
+    QCOMPARE(QString::fromStdString(readSetting(program.services.memorySettings, kReminderSetting)),
              QString("2026-12-12"));
     QCOMPARE(program.services.endings, 1);
 }

@@ -14,9 +14,9 @@ namespace zelvorin {
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
-    virtual void SetEmphasis(bool on) = 0;
-    virtual void SetColor(int paletteIndex) = 0;
-    virtual void InsertText(std::string_view utf8) = 0;
+    virtual void setEmphasis(bool on) = 0;
+    virtual void setColor(int paletteIndex) = 0;
+    virtual void insertText(std::string_view utf8) = 0;
 };
 
 // Palette indices of the 16-colour palette the report uses.
@@ -25,6 +25,6 @@ inline constexpr int kReportTeal = 3;  // labels, RGB 0, 128, 128
 
 // Values go in exactly as held: not trimmed, "&&" kept doubled, inner line breaks kept. The last
 // credit line has no line break after it.
-void ComposeReport(const Reading& reading, ReportSink& sink);
+void composeReport(const Reading& reading, ReportSink& sink);
 
 } // namespace zelvorin

@@ -9,7 +9,7 @@ namespace {
 
 // True when `text` is the plain decimal text of a number from `first` to `last`, as the lists
 // write their items: digits only, no sign, no leading zero.
-bool IsNumberItem(std::string_view text, int first, int last) {
+bool isNumberItem(std::string_view text, int first, int last) {
     if (text.empty() || text.front() == '0') {
         return false;
     }
@@ -21,16 +21,16 @@ bool IsNumberItem(std::string_view text, int first, int last) {
 
 } // namespace
 
-bool IsMonthItem(std::string_view text) {
+bool isMonthItem(std::string_view text) {
     return std::find(kMonthNames.begin(), kMonthNames.end(), text) != kMonthNames.end();
 }
 
-bool IsDayItem(std::string_view text) {
-    return IsNumberItem(text, kFirstDay, kLastDay);
+bool isDayItem(std::string_view text) {
+    return isNumberItem(text, kFirstDay, kLastDay);
 }
 
-bool IsYearItem(std::string_view text) {
-    return IsNumberItem(text, kFirstYear, kLastYear);
+bool isYearItem(std::string_view text) {
+    return isNumberItem(text, kFirstYear, kLastYear);
 }
 
 } // namespace zelvorin

@@ -16,8 +16,8 @@ inline constexpr int kLastDay = 31;
 inline constexpr int kFirstYear = 1900;
 inline constexpr int kLastYear = 2050;
 
-bool IsMonthItem(std::string_view text);
-bool IsDayItem(std::string_view text);  // "1" .. "31", no leading zero
-bool IsYearItem(std::string_view text); // "1900" .. "2050"
+bool isMonthItem(std::string_view text);
+bool isDayItem(std::string_view text);  // "1" .. "31", no leading zero
+bool isYearItem(std::string_view text); // "1900" .. "2050"
 
 } // namespace zelvorin

@@ -520,11 +520,11 @@ constexpr std::array<SignRecord, SignCatalogue::kSignCount> kRows{{
 
 } // namespace
 
-const std::array<SignRecord, SignCatalogue::kSignCount>& SignCatalogue::Rows() {
+const std::array<SignRecord, SignCatalogue::kSignCount>& SignCatalogue::rows() {
     return kRows;
 }
 
-std::optional<std::size_t> SignCatalogue::Find(std::string_view signName) {
+std::optional<std::size_t> SignCatalogue::find(std::string_view signName) {
     for (std::size_t index = 0; index < kRows.size(); ++index) {
         if (kRows[index].SignName == signName) {
             return index;
@@ -533,7 +533,7 @@ std::optional<std::size_t> SignCatalogue::Find(std::string_view signName) {
     return std::nullopt;
 }
 
-void CopyAttributes(const SignRecord& row, Reading& reading) {
+void copyAttributes(const SignRecord& row, Reading& reading) {
     reading.Element = row.Element;
     reading.RulingPlanet = row.RulingPlanet;
     reading.PositiveTraits = row.PositiveTraits;

@@ -16,13 +16,13 @@ class SignCatalogue {
 public:
     static constexpr std::size_t kSignCount = 12;
 
-    static const std::array<SignRecord, kSignCount>& Rows();
+    static const std::array<SignRecord, kSignCount>& rows();
 
     // The index of the row whose SignName equals `signName`: whole text, case-sensitive.
-    static std::optional<std::size_t> Find(std::string_view signName);
+    static std::optional<std::size_t> find(std::string_view signName);
 };
 
 // Copies the thirteen attribute fields of `row` into `reading`; the four input fields stay.
-void CopyAttributes(const SignRecord& row, Reading& reading);
+void copyAttributes(const SignRecord& row, Reading& reading);
 
 } // namespace zelvorin

@@ -30,7 +30,7 @@ constexpr std::array<MonthTurn, 12> kMonthTurns{{
     {"December", 21, "Capricorn", "Sagittarius"},
 }};
 
-int DayNumber(std::string_view day) {
+int dayNumber(std::string_view day) {
     int number = 0;
     for (const char digit : day) {
         number = number * 10 + (digit - '0');
@@ -40,11 +40,11 @@ int DayNumber(std::string_view day) {
 
 } // namespace
 
-std::string_view ResolveSunSign(std::string_view month, std::string_view day) {
-    if (!IsDayItem(day)) {
+std::string_view resolveSunSign(std::string_view month, std::string_view day) {
+    if (!isDayItem(day)) {
         return {};
     }
-    const int d = DayNumber(day);
+    const int d = dayNumber(day);
     for (const MonthTurn& turn : kMonthTurns) {
         if (turn.month == month) {
             return d >= turn.threshold ? turn.later : turn.earlier;

@@ -9,6 +9,6 @@ namespace zelvorin {
 // 20th, February at the 19th, every later month at the 21st. The year plays no part, and days a
 // month does not have (30 February) resolve like any other. Any other month or day text gives an
 // empty result, which matches no catalogue row.
-std::string_view ResolveSunSign(std::string_view month, std::string_view day);
+std::string_view resolveSunSign(std::string_view month, std::string_view day);
 
 } // namespace zelvorin

@@ -11,16 +11,16 @@ static_assert(kBaseAddress.find("://") != std::string_view::npos,
 
 } // namespace
 
-std::string_view SiteBaseAddress() {
+std::string_view siteBaseAddress() {
     return kBaseAddress;
 }
 
-std::string_view SiteOrigin() {
+std::string_view siteOrigin() {
     return kBaseAddress.substr(0, kBaseAddress.size() - 1);
 }
 
-std::string_view SiteHost() {
-    const std::string_view origin = SiteOrigin();
+std::string_view siteHost() {
+    const std::string_view origin = siteOrigin();
     return origin.substr(origin.find("://") + 3);
 }
 

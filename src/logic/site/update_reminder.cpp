@@ -7,7 +7,7 @@ namespace zelvorin {
 
 namespace {
 
-bool ReadNumber(std::string_view text, int& value) {
+bool readNumber(std::string_view text, int& value) {
     if (text.empty()) {
         return false;
     }
@@ -21,22 +21,22 @@ bool ReadNumber(std::string_view text, int& value) {
 
 } // namespace
 
-std::string FormatStamp(std::chrono::year_month_day date) {
+std::string formatStamp(std::chrono::year_month_day date) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return text;
 }
 
-std::optional<std::chrono::year_month_day> ParseStamp(std::string_view stamp) {
+std::optional<std::chrono::year_month_day> parseStamp(std::string_view stamp) {
     if (stamp.size() != 10 || stamp[4] != '-' || stamp[7] != '-') {
         return std::nullopt;
     }
     int year = 0;
     int month = 0;
     int day = 0;
-    if (!ReadNumber(stamp.substr(0, 4), year) || !ReadNumber(stamp.substr(5, 2), month) ||
-        !ReadNumber(stamp.substr(8, 2), day)) {
+    if (!readNumber(stamp.substr(0, 4), year) || !readNumber(stamp.substr(5, 2), month) ||
+        !readNumber(stamp.substr(8, 2), day)) {
         return std::nullopt;
     }
     const std::chrono::year_month_day date{std::chrono::year{year},
@@ -48,8 +48,8 @@ std::optional<std::chrono::year_month_day> ParseStamp(std::string_view stamp) {
     return date;
 }
 
-ReminderAction DecideReminder(std::string_view stamp, std::chrono::year_month_day today) {
-    const auto last = ParseStamp(stamp);
+ReminderAction decideReminder(std::string_view stamp, std::chrono::year_month_day today) {
+    const auto last = parseStamp(stamp);
     if (!last) {
         return ReminderAction::StampToday;
     }

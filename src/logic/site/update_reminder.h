@@ -19,10 +19,10 @@ enum class ReminderAction {
 };
 
 // The stamp is an ISO date, yyyy-MM-dd, the same under every locale.
-std::string FormatStamp(std::chrono::year_month_day date);
-std::optional<std::chrono::year_month_day> ParseStamp(std::string_view stamp);
+std::string formatStamp(std::chrono::year_month_day date);
+std::optional<std::chrono::year_month_day> parseStamp(std::string_view stamp);
 
 // More than fourteen days between the stamp and today, in either direction, asks again.
-ReminderAction DecideReminder(std::string_view stamp, std::chrono::year_month_day today);
+ReminderAction decideReminder(std::string_view stamp, std::chrono::year_month_day today);
 
 } // namespace zelvorin

@@ -4,22 +4,22 @@
 
 namespace zelvorin {
 
-std::string PageAddress(std::string_view pageKey) {
-    return ProductPageAddress() + "ssd.php?page=" + std::string(pageKey);
+std::string pageAddress(std::string_view pageKey) {
+    return productPageAddress() + "ssd.php?page=" + std::string(pageKey);
 }
 
-std::string ProductPageAddress() {
-    return std::string(SiteBaseAddress()) + "zelvorin/";
+std::string productPageAddress() {
+    return std::string(siteBaseAddress()) + "zelvorin/";
 }
 
-std::string TellAFriendAddress(const TellAFriend& values) {
-    return PageAddress(PageKey::ReferAFriend) + "&taf1=" + PercentEncode(values.Name) +
-           "&taf2=" + PercentEncode(values.Email) + "&taf3=" + PercentEncode(values.Message) +
-           "&taf4=" + PercentEncode(values.FriendName) +
-           "&taf5=" + PercentEncode(values.FriendEmail) + "&taf6=" + ProductPageAddress();
+std::string tellAFriendAddress(const TellAFriend& values) {
+    return pageAddress(PageKey::ReferAFriend) + "&taf1=" + percentEncode(values.Name) +
+           "&taf2=" + percentEncode(values.Email) + "&taf3=" + percentEncode(values.Message) +
+           "&taf4=" + percentEncode(values.FriendName) +
+           "&taf5=" + percentEncode(values.FriendEmail) + "&taf6=" + productPageAddress();
 }
 
-std::string PercentEncode(std::string_view utf8) {
+std::string percentEncode(std::string_view utf8) {
     constexpr std::string_view kHex = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(utf8.size() * 3);

@@ -20,10 +20,10 @@ inline constexpr std::string_view ReferAFriend = "olvo-refer-a-friend";
 } // namespace PageKey
 
 // Base address, "zelvorin/ssd.php?page=" and the key.
-std::string PageAddress(std::string_view pageKey);
+std::string pageAddress(std::string_view pageKey);
 
 // Base address and "zelvorin/": the product's own page.
-std::string ProductPageAddress();
+std::string productPageAddress();
 
 // What the tell-a-friend form sends, each value as typed (trimmed of blanks by the form).
 struct TellAFriend {
@@ -36,9 +36,9 @@ struct TellAFriend {
 
 // The refer-a-friend page with taf1 to taf6 in this order. Typed values are percent-encoded as
 // UTF-8, so "&", "#", "+", blanks and line breaks reach the site as typed.
-std::string TellAFriendAddress(const TellAFriend& values);
+std::string tellAFriendAddress(const TellAFriend& values);
 
 // RFC 3986 percent-encoding of everything but the unreserved characters.
-std::string PercentEncode(std::string_view utf8);
+std::string percentEncode(std::string_view utf8);
 
 } // namespace zelvorin

@@ -6,26 +6,26 @@
 
 namespace zelvorin {
 
-std::optional<std::string> EncodeSavedReading(const SavedReading& reading) {
+std::optional<std::string> encodeSavedReading(const SavedReading& reading) {
     std::string bytes;
     for (const std::string* text :
          {&reading.PersonName, &reading.BirthMonth, &reading.BirthDay, &reading.BirthYear}) {
-        const auto encoded = Utf8ToWindows1252(*text);
+        const auto encoded = utf8ToWindows1252(*text);
         if (!encoded) {
             return std::nullopt;
         }
-        bytes += ScrambleText(*encoded);
+        bytes += scrambleText(*encoded);
         bytes += "\r\n";
     }
     // What Open would make of the file: a name character that scrambles to CR splits its line.
-    if (DecodeSavedReading(bytes) != reading) {
+    if (decodeSavedReading(bytes) != reading) {
         return std::nullopt;
     }
     return bytes;
 }
 
 bool isSavableName(std::string_view name) {
-    const auto encoded = Utf8ToWindows1252(name);
+    const auto encoded = utf8ToWindows1252(name);
     if (!encoded) {
         return false;
     }
@@ -39,11 +39,11 @@ bool isSavableName(std::string_view name) {
         }
     }
     return name.empty() ||
-           EncodeSavedReading({std::string(name), std::string(kMonthNames.front()), "1", "1900"})
+           encodeSavedReading({std::string(name), std::string(kMonthNames.front()), "1", "1900"})
                .has_value();
 }
 
-std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes) {
+std::array<std::string, 5> splitSavedReadingLines(std::string_view bytes) {
     std::array<std::string, 5> lines;
     std::size_t pos = 0;
     for (std::string& line : lines) {
@@ -65,19 +65,19 @@ std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes) {
     return lines;
 }
 
-std::optional<SavedReading> DecodeSavedReading(std::string_view bytes) {
+std::optional<SavedReading> decodeSavedReading(std::string_view bytes) {
     if (bytes.size() > kMaxSavedReadingBytes) {
         return std::nullopt;
     }
-    const auto lines = SplitSavedReadingLines(bytes);
+    const auto lines = splitSavedReadingLines(bytes);
     SavedReading reading{
-        .PersonName = Windows1252ToUtf8(UnscrambleText(lines[0])),
-        .BirthMonth = Windows1252ToUtf8(UnscrambleText(lines[1])),
-        .BirthDay = Windows1252ToUtf8(UnscrambleText(lines[2])),
-        .BirthYear = Windows1252ToUtf8(UnscrambleText(lines[3])),
+        .PersonName = windows1252ToUtf8(unscrambleText(lines[0])),
+        .BirthMonth = windows1252ToUtf8(unscrambleText(lines[1])),
+        .BirthDay = windows1252ToUtf8(unscrambleText(lines[2])),
+        .BirthYear = windows1252ToUtf8(unscrambleText(lines[3])),
     };
-    if (reading.PersonName.empty() || !IsMonthItem(reading.BirthMonth) ||
-        !IsDayItem(reading.BirthDay) || !IsYearItem(reading.BirthYear)) {
+    if (reading.PersonName.empty() || !isMonthItem(reading.BirthMonth) ||
+        !isDayItem(reading.BirthDay) || !isYearItem(reading.BirthYear)) {
         return std::nullopt;
     }
     return reading;

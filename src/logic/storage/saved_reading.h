@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxSavedReadingBytes = 64 * 1024;
 // holds a character Windows-1252 cannot store, the name is empty or holds a character that
 // would split its line, or the date is not one of the lists' items. The name box admits no such
 // name (isSavableName), so this guards against callers, not users.
-std::optional<std::string> EncodeSavedReading(const SavedReading& reading);
+std::optional<std::string> encodeSavedReading(const SavedReading& reading);
 
 // True when the name box may hold `name`: every character is one Windows-1252 can store and
 // none is a control character, so a saved reading carries the name back unchanged. The empty
@@ -36,10 +36,10 @@ bool isSavableName(std::string_view name);
 
 // Reads the first five lines of `bytes` the way the file has always been read: a line ends at CR
 // or at CR LF, a lone LF stays part of its line, lines past the end are empty.
-std::array<std::string, 5> SplitSavedReadingLines(std::string_view bytes);
+std::array<std::string, 5> splitSavedReadingLines(std::string_view bytes);
 
 // Unscrambles the first four lines. Nothing when the file is too large, when the name is empty,
 // or when the month, day or year is not an item of its list: a damaged or foreign file.
-std::optional<SavedReading> DecodeSavedReading(std::string_view bytes);
+std::optional<SavedReading> decodeSavedReading(std::string_view bytes);
 
 } // namespace zelvorin

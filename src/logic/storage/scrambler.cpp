@@ -4,7 +4,7 @@ namespace zelvorin {
 
 namespace {
 
-std::string Shift(std::string_view text, int amount) {
+std::string shift(std::string_view text, int amount) {
     std::string shifted(text);
     for (char& ch : shifted) {
         ch = static_cast<char>((static_cast<unsigned char>(ch) + amount) & 0xFF);
@@ -14,12 +14,12 @@ std::string Shift(std::string_view text, int amount) {
 
 } // namespace
 
-std::string ScrambleText(std::string_view plain) {
-    return Shift(plain, ScrambleAddend);
+std::string scrambleText(std::string_view plain) {
+    return shift(plain, ScrambleAddend);
 }
 
-std::string UnscrambleText(std::string_view scrambled) {
-    return Shift(scrambled, 256 - ScrambleAddend);
+std::string unscrambleText(std::string_view scrambled) {
+    return shift(scrambled, 256 - ScrambleAddend);
 }
 
 } // namespace zelvorin

@@ -13,7 +13,7 @@ namespace zelvorin {
 inline constexpr int ScrambleAddend = 7;
 
 // Both work on Windows-1252 bytes, return a text of the same length, and never fail.
-std::string ScrambleText(std::string_view plain);
-std::string UnscrambleText(std::string_view scrambled);
+std::string scrambleText(std::string_view plain);
+std::string unscrambleText(std::string_view scrambled);
 
 } // namespace zelvorin

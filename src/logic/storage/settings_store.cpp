@@ -4,12 +4,12 @@
 
 namespace zelvorin {
 
-std::string ReadSetting(SettingsArea& area, std::string_view name) {
-    return UnscrambleText(area.Value(kSettingsSection, ScrambleText(name)));
+std::string readSetting(SettingsArea& area, std::string_view name) {
+    return unscrambleText(area.value(kSettingsSection, scrambleText(name)));
 }
 
-void WriteSetting(SettingsArea& area, std::string_view name, std::string_view value) {
-    area.SetValue(kSettingsSection, ScrambleText(name), ScrambleText(value));
+void writeSetting(SettingsArea& area, std::string_view name, std::string_view value) {
+    area.setValue(kSettingsSection, scrambleText(name), scrambleText(value));
 }
 
 } // namespace zelvorin

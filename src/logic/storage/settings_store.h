@@ -13,15 +13,15 @@ class SettingsArea {
 public:
     virtual ~SettingsArea() = default;
     // The stored value, or the empty text when there is none.
-    virtual std::string Value(std::string_view section, std::string_view name) = 0;
-    virtual void SetValue(std::string_view section, std::string_view name,
+    virtual std::string value(std::string_view section, std::string_view name) = 0;
+    virtual void setValue(std::string_view section, std::string_view name,
                           std::string_view value) = 0;
 };
 
 inline constexpr std::string_view kSettingsSection = "Settings";
 
 // A missing entry and an empty one both read as the empty text.
-std::string ReadSetting(SettingsArea& area, std::string_view name);
-void WriteSetting(SettingsArea& area, std::string_view name, std::string_view value);
+std::string readSetting(SettingsArea& area, std::string_view name);
+void writeSetting(SettingsArea& area, std::string_view name, std::string_view value);
 
 } // namespace zelvorin

@@ -13,14 +13,14 @@ constexpr std::array<char32_t, 32> kHighControls{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t ByteToCodePoint(unsigned char byte) {
+char32_t byteToCodePoint(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F) {
         return kHighControls[byte - 0x80];
     }
     return byte;
 }
 
-std::optional<unsigned char> CodePointToByte(char32_t codePoint) {
+std::optional<unsigned char> codePointToByte(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<unsigned char>(codePoint);
     }
@@ -32,7 +32,7 @@ std::optional<unsigned char> CodePointToByte(char32_t codePoint) {
     return std::nullopt;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -47,7 +47,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // Decodes one UTF-8 sequence at `pos`, advancing it; nothing for a malformed, overlong or
 // surrogate sequence.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 0;
     char32_t cp = 0;
@@ -83,16 +83,16 @@ std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
 
 } // namespace
 
-std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     std::string bytes;
     bytes.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const auto cp = NextCodePoint(utf8, pos);
+        const auto cp = nextCodePoint(utf8, pos);
         if (!cp) {
             return std::nullopt;
         }
-        const auto byte = CodePointToByte(*cp);
+        const auto byte = codePointToByte(*cp);
         if (!byte) {
             return std::nullopt;
         }
@@ -101,11 +101,11 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
     return bytes;
 }
 
-std::string Windows1252ToUtf8(std::string_view bytes) {
+std::string windows1252ToUtf8(std::string_view bytes) {
     std::string utf8;
     utf8.reserve(bytes.size() * 2);
     for (const char byte : bytes) {
-        AppendUtf8(utf8, ByteToCodePoint(static_cast<unsigned char>(byte)));
+        appendUtf8(utf8, byteToCodePoint(static_cast<unsigned char>(byte)));
     }
     return utf8;
 }

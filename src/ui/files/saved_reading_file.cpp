@@ -9,7 +9,7 @@ std::optional<SavedReading> readSavedReadingFile(const QString& path) {
     if (!bytes) {
         return std::nullopt;
     }
-    return DecodeSavedReading(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+    return decodeSavedReading(std::string_view(bytes->constData(), std::size_t(bytes->size())));
 }
 
 } // namespace zelvorin

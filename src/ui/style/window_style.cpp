@@ -23,7 +23,7 @@ void useVerdanaFaceByDefault() {
     QApplication::setFont(font);
 }
 
-QFont Verdana(double points, FontStyle style) {
+QFont verdana(double points, FontStyle style) {
     QFont font(verdanaFace());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
@@ -32,28 +32,28 @@ QFont Verdana(double points, FontStyle style) {
     return font;
 }
 
-QFont SansSerif(double points) {
+QFont sansSerif(double points) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     return font;
 }
 
-QString ToQString(std::string_view utf8) {
+QString toQString(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QString CaptionText(std::string_view utf8) {
-    return CaptionText(ToQString(utf8));
+QString captionText(std::string_view utf8) {
+    return captionText(toQString(utf8));
 }
 
-QString CaptionText(const QString& text) {
+QString captionText(const QString& text) {
     QString shown = text;
     return shown.replace(QStringLiteral("&&"), QStringLiteral("&"))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QIcon ProgramIcon() {
+QIcon programIcon() {
     static const QIcon icon = [] {
         QIcon bitmaps;
         for (const int size : {16, 24, 32, 48, 64}) {
@@ -69,7 +69,7 @@ QIcon programPicture() {
     return picture;
 }
 
-QPalette FixedPalette(const QColor& background) {
+QPalette fixedPalette(const QColor& background) {
     const QColor face(240, 240, 240);
     const QColor black(Qt::black);
     const QColor white(Qt::white);
@@ -93,22 +93,22 @@ QPalette FixedPalette(const QColor& background) {
     return palette;
 }
 
-void PrepareWindow(QWidget& window, const QColor& background) {
+void prepareWindow(QWidget& window, const QColor& background) {
     window.setWindowTitle(kWindowCaption);
-    window.setWindowIcon(ProgramIcon());
-    window.setFont(Verdana(8.25));
-    window.setPalette(FixedPalette(background));
+    window.setWindowIcon(programIcon());
+    window.setFont(verdana(8.25));
+    window.setPalette(fixedPalette(background));
     window.setAutoFillBackground(true);
 }
 
-void PrepareMenus(QWidget& window) {
-    const QPalette palette = FixedPalette(FixedPalette(Qt::white).color(QPalette::Button));
+void prepareMenus(QWidget& window) {
+    const QPalette palette = fixedPalette(fixedPalette(Qt::white).color(QPalette::Button));
     for (QMenu* menu : window.findChildren<QMenu*>()) {
         menu->setPalette(palette);
     }
 }
 
-QLabel* SetUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
+QLabel* setUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
                    const QFont& font, const QColor& color) {
     label->setObjectName(QString::fromLatin1(objectName));
     label->setTextFormat(Qt::PlainText);
@@ -121,12 +121,12 @@ QLabel* SetUpLabel(QLabel* label, const char* objectName, const QString& text, c
     return label;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
+QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
                  const QFont& font, const QColor& color) {
-    return SetUpLabel(new QLabel(parent), objectName, text, box, font, color);
+    return setUpLabel(new QLabel(parent), objectName, text, box, font, color);
 }
 
-void CondenseToFit(QLabel* label) {
+void condenseToFit(QLabel* label) {
     QFont font = label->font();
     for (const int stretch : {QFont::SemiCondensed, QFont::Condensed}) {
         if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) {

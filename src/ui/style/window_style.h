@@ -14,11 +14,11 @@ class QWidget;
 namespace zelvorin {
 
 // Layouts are given in twips; 15 twips make one pixel at 96 dots per inch.
-constexpr int Px(int twips) {
+constexpr int px(int twips) {
     return (twips + 7) / 15;
 }
-constexpr QRect Twips(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
+constexpr QRect twips(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
 }
 
 inline const QString kWindowCaption = QStringLiteral("Zelvorin v1.10");
@@ -37,19 +37,19 @@ enum class FontStyle { Regular = 0, Bold = 1, Underline = 2, BoldUnderline = 3 }
 
 // Verdana at a point size as the layouts name it; where Verdana is missing the system's closest
 // sans-serif face stands in.
-QFont Verdana(double points, FontStyle style = FontStyle::Regular);
-QFont SansSerif(double points); // for captions set in MS Sans Serif
+QFont verdana(double points, FontStyle style = FontStyle::Regular);
+QFont sansSerif(double points); // for captions set in MS Sans Serif
 
 // The program's UTF-8 text as a QString.
-QString ToQString(std::string_view utf8);
+QString toQString(std::string_view utf8);
 
 // A stored text as a label shows it: a doubled "&" drawn as one, CR LF as a line break.
-QString CaptionText(std::string_view utf8);
-QString CaptionText(const QString& text);
+QString captionText(std::string_view utf8);
+QString captionText(const QString& text);
 
 // The program's window icon: fixed-size bitmaps (16 to 64 pixels) that X11 takes as they are,
 // where an SVG icon would be drawn at every size at every start.
-QIcon ProgramIcon();
+QIcon programIcon();
 
 // The program's icon as a picture inside a window, drawn from its SVG at any size and density.
 QIcon programPicture();
@@ -65,25 +65,25 @@ void useVerdanaFaceByDefault();
 // The light look the windows were drawn in, whatever the desktop's theme: every colour role a
 // control paints is set, so a dark theme cannot turn text light on the windows' own
 // backgrounds. `background` fills the window; controls keep the button face.
-QPalette FixedPalette(const QColor& background);
+QPalette fixedPalette(const QColor& background);
 
 // Sets up a top-level window: caption, icon, the fixed palette on `background`, and the default
 // font. The window's menus, which open as windows of their own, take the fixed palette too.
-void PrepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
+void prepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
 
 // Gives the menus of a prepared window the fixed palette on the button face: call it once the
 // menus are built.
-void PrepareMenus(QWidget& window);
+void prepareMenus(QWidget& window);
 
 // Makes `label` a plain-text label placed by twips, transparent unless given a background.
-QLabel* SetUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
+QLabel* setUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
                    const QFont& font, const QColor& color = Qt::black);
 // A new label set up so.
-QLabel* AddLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
+QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
                  const QFont& font, const QColor& color = Qt::black);
 
 // Where the stand-in for a missing font runs wider than the layout allows, narrows the label's
 // font (to a condensed face where one is installed) so its one line shows whole.
-void CondenseToFit(QLabel* label);
+void condenseToFit(QLabel* label);
 
 } // namespace zelvorin

@@ -78,7 +78,7 @@ private:
     NamedList* list() const { return static_cast<NamedList*>(widget()); }
 };
 
-QAccessibleInterface* AccessibleControl(const QString& className, QObject* object) {
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
     if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
         return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
     }
@@ -90,16 +90,16 @@ QAccessibleInterface* AccessibleControl(const QString& className, QObject* objec
 
 } // namespace
 
-void InstallAccessibleControls() {
+void installAccessibleControls() {
     static const bool installed = [] {
-        QAccessible::installFactory(AccessibleControl);
+        QAccessible::installFactory(accessibleControl);
         return true;
     }();
     (void)installed;
 }
 
 NamedList::NamedList(QWidget* parent) : QComboBox(parent) {
-    InstallAccessibleControls();
+    installAccessibleControls();
 }
 
 } // namespace zelvorin

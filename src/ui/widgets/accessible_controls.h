@@ -8,7 +8,7 @@
 namespace zelvorin {
 
 // Registers the accessible interfaces below with Qt; safe to call any number of times.
-void InstallAccessibleControls();
+void installAccessibleControls();
 
 // A drop-down list that a screen reader announces by its accessible name and its value.
 class NamedList : public QComboBox {

@@ -9,17 +9,17 @@
 
 namespace zelvorin {
 
-LinkLabel* AddLinkLabel(QWidget* parent, const char* objectName, const QString& text,
+LinkLabel* addLinkLabel(QWidget* parent, const char* objectName, const QString& text,
                         const QRect& box, const QFont& font, const QColor& color) {
     auto* label = new LinkLabel(parent);
-    SetUpLabel(label, objectName, text, box, font, color);
+    setUpLabel(label, objectName, text, box, font, color);
     return label;
 }
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    InstallAccessibleControls();
+    installAccessibleControls();
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {

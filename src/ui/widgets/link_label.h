@@ -31,7 +31,7 @@ private:
     bool pressed_ = false;
 };
 
-LinkLabel* AddLinkLabel(QWidget* parent, const char* objectName, const QString& text,
+LinkLabel* addLinkLabel(QWidget* parent, const char* objectName, const QString& text,
                         const QRect& box, const QFont& font, const QColor& color);
 
 } // namespace zelvorin

@@ -13,7 +13,7 @@ void ModalWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void PressOnEnter(std::initializer_list<QPushButton*> buttons) {
+void pressOnEnter(std::initializer_list<QPushButton*> buttons) {
     for (QPushButton* button : buttons) {
         button->setAutoDefault(true);
     }

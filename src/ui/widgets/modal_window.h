@@ -24,6 +24,6 @@ protected:
 
 // Makes each of a window's command buttons press on Enter (and keypad Enter) while it has the
 // focus, as outside a dialog Qt's buttons do not.
-void PressOnEnter(std::initializer_list<QPushButton*> buttons);
+void pressOnEnter(std::initializer_list<QPushButton*> buttons);
 
 } // namespace zelvorin

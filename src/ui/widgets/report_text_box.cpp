@@ -13,7 +13,7 @@ namespace {
 
 // An http or https address runs to the next blank or line end; trailing punctuation belongs to
 // the sentence, not the address.
-const QRegularExpression& WebAddressPattern() {
+const QRegularExpression& webAddressPattern() {
     static const QRegularExpression pattern(
         QStringLiteral(R"((?<![\w.+-])https?://[^\s<>"]*[^\s<>".,;:!?'()\[\]])"),
         QRegularExpression::CaseInsensitiveOption);
@@ -32,22 +32,22 @@ ReportTextBox::ReportTextBox(QWidget* parent) : QTextBrowser(parent) {
     setTabChangesFocus(true);
 }
 
-void ReportTextBox::EnableReportLinks(LinkOpener opener) {
+void ReportTextBox::enableReportLinks(LinkOpener opener) {
     opener_ = std::move(opener);
 }
 
-void ReportTextBox::DisableReportLinks() {
+void ReportTextBox::disableReportLinks() {
     opener_ = nullptr;
 }
 
-void ReportTextBox::DetectWebAddresses() {
+void ReportTextBox::detectWebAddresses() {
     if (!opener_) {
         return;
     }
     QTextDocument* doc = document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        auto matches = WebAddressPattern().globalMatch(text);
+        auto matches = webAddressPattern().globalMatch(text);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
             QTextCursor cursor(doc);
@@ -64,7 +64,7 @@ void ReportTextBox::DetectWebAddresses() {
     }
 }
 
-QStringList ReportTextBox::LinkAddresses() const {
+QStringList ReportTextBox::linkAddresses() const {
     QStringList addresses;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -18,15 +18,15 @@ public:
     // While links are on, web addresses in the text are shown as links, and a left-button
     // press on one hands its address to `opener`, once. Only http and https addresses become
     // links: any other scheme a name might hold stays plain text.
-    void EnableReportLinks(LinkOpener opener);
-    void DisableReportLinks();
-    bool LinksEnabled() const { return static_cast<bool>(opener_); }
+    void enableReportLinks(LinkOpener opener);
+    void disableReportLinks();
+    bool linksEnabled() const { return static_cast<bool>(opener_); }
 
     // Marks the web addresses of the present text as links (while links are on).
-    void DetectWebAddresses();
+    void detectWebAddresses();
 
     // The addresses currently shown as links, in the order of the text.
-    QStringList LinkAddresses() const;
+    QStringList linkAddresses() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

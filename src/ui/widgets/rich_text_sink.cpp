@@ -6,7 +6,7 @@ namespace zelvorin {
 
 namespace {
 
-QColor PaletteColor(int index) {
+QColor paletteColor(int index) {
     // The 16-colour palette's first entries; the report uses black and teal.
     static const QColor palette[] = {{0, 0, 0},   {128, 0, 0},   {0, 128, 0},   {0, 128, 128},
                                      {0, 0, 128}, {128, 0, 128}, {128, 128, 0}, {192, 192, 192}};
@@ -19,16 +19,16 @@ RichTextSink::RichTextSink(QTextCursor cursor) : cursor_(std::move(cursor)) {
     format_ = cursor_.charFormat();
 }
 
-void RichTextSink::SetEmphasis(bool on) {
+void RichTextSink::setEmphasis(bool on) {
     format_.setFontWeight(on ? QFont::Bold : QFont::Normal);
 }
 
-void RichTextSink::SetColor(int paletteIndex) {
-    format_.setForeground(PaletteColor(paletteIndex));
+void RichTextSink::setColor(int paletteIndex) {
+    format_.setForeground(paletteColor(paletteIndex));
 }
 
-void RichTextSink::InsertText(std::string_view utf8) {
-    QString text = ToQString(utf8);
+void RichTextSink::insertText(std::string_view utf8) {
+    QString text = toQString(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     cursor_.insertText(text, format_);
 }

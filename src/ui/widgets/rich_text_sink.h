@@ -13,9 +13,9 @@ namespace zelvorin {
 class RichTextSink final : public ReportSink {
 public:
     explicit RichTextSink(QTextCursor cursor);
-    void SetEmphasis(bool on) override;
-    void SetColor(int paletteIndex) override;
-    void InsertText(std::string_view utf8) override;
+    void setEmphasis(bool on) override;
+    void setColor(int paletteIndex) override;
+    void insertText(std::string_view utf8) override;
 
 private:
     QTextCursor cursor_;

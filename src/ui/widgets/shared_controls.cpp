@@ -11,7 +11,7 @@
 
 namespace zelvorin {
 
-void ShowInFront(LinkLabel* front, LinkLabel* covered) {
+void showInFront(LinkLabel* front, LinkLabel* covered) {
     // The covered label is hidden as well as covered: it is then neither reached with Tab nor
     // announced by a screen reader.
     covered->hide();
@@ -19,49 +19,49 @@ void ShowInFront(LinkLabel* front, LinkLabel* covered) {
     front->raise();
 }
 
-LinkLabel* AddForumLabel(QWidget* parent, const QRect& box, Shell& shell) {
-    const std::string_view host = SiteHost();
+LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Shell& shell) {
+    const std::string_view host = siteHost();
     const QString text =
         QStringLiteral("The Most Popular Online Korvath Discussion Forum. Click Here To Visit ") +
-        ToQString(host) + QStringLiteral(" Now.");
-    LinkLabel* label = AddLinkLabel(parent, "Label14", text, box,
-                                    Verdana(8.25, FontStyle::BoldUnderline), colors::Brick);
+        toQString(host) + QStringLiteral(" Now.");
+    LinkLabel* label = addLinkLabel(parent, "Label14", text, box,
+                                    verdana(8.25, FontStyle::BoldUnderline), colors::Brick);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     QObject::connect(label, &LinkLabel::clicked, label,
-                     [&shell] { shell.OpenWebPage(PageKey::HomePage); });
+                     [&shell] { shell.openWebPage(PageKey::HomePage); });
     return label;
 }
 
-BrandLabels AddBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
+BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
                            const QColor& textColor, Shell& shell) {
-    const QFont font = Verdana(8.25, FontStyle::BoldUnderline);
+    const QFont font = verdana(8.25, FontStyle::BoldUnderline);
     BrandLabels labels{};
     labels.lblCobrand =
-        AddLinkLabel(frame, "lblCobrand", CaptionText(kCobrandText), cobrandBox, font, textColor);
+        addLinkLabel(frame, "lblCobrand", captionText(kCobrandText), cobrandBox, font, textColor);
     labels.lblFullBrand =
-        AddLinkLabel(frame, "lblFullBrand", kFullBrandText, fullBrandBox, font, textColor);
+        addLinkLabel(frame, "lblFullBrand", kFullBrandText, fullBrandBox, font, textColor);
     for (LinkLabel* label : {labels.lblCobrand, labels.lblFullBrand}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setAutoFillBackground(true); // opaque: only the label in front shows
     }
-    ShowInFront(labels.lblFullBrand, labels.lblCobrand);
+    showInFront(labels.lblFullBrand, labels.lblCobrand);
     QObject::connect(labels.lblFullBrand, &LinkLabel::clicked, labels.lblFullBrand,
-                     [&shell] { shell.OpenWebPage(PageKey::FullyBranded); });
+                     [&shell] { shell.openWebPage(PageKey::FullyBranded); });
     QObject::connect(labels.lblCobrand, &LinkLabel::clicked, labels.lblCobrand,
-                     [&shell] { shell.OpenWebPage(PageKey::CoBrand); });
+                     [&shell] { shell.openWebPage(PageKey::CoBrand); });
     return labels;
 }
 
-void AddWebMenus(QMainWindow& window, Shell& shell) {
+void addWebMenus(QMainWindow& window, Shell& shell) {
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     const auto addPage = [&](const QString& caption, const char* name, std::string_view key) {
         QAction* action = help->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         QObject::connect(action, &QAction::triggered, &window,
-                         [&shell, key] { shell.OpenWebPage(key); });
+                         [&shell, key] { shell.openWebPage(key); });
     };
     addPage(QStringLiteral("&Online Help"), "mnuOnline", PageKey::HelpWebPage);
     addPage(QStringLiteral("&Visit Us Online"), "mnuVisit", PageKey::HomePage);
@@ -70,19 +70,19 @@ void AddWebMenus(QMainWindow& window, Shell& shell) {
     help->addSeparator();
     QAction* about = help->addAction(QStringLiteral("&About Software"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    QObject::connect(about, &QAction::triggered, &window, [&shell] { shell.ShowAboutWindow(); });
+    QObject::connect(about, &QAction::triggered, &window, [&shell] { shell.showAboutWindow(); });
 
     QAction* donate = window.menuBar()->addAction(QStringLiteral("&Donate"));
     donate->setObjectName(QStringLiteral("mnuDonate"));
     QObject::connect(donate, &QAction::triggered, &window,
-                     [&shell] { shell.OpenWebPage(PageKey::Donate); });
+                     [&shell] { shell.openWebPage(PageKey::Donate); });
 
     // Never switched on, so it claims no access key: Alt+O stays with the Open button.
     QAction* makeMoney = window.menuBar()->addAction(QStringLiteral("Make Money Online"));
     makeMoney->setObjectName(QStringLiteral("mnuMakeMoney"));
     makeMoney->setEnabled(false);
     QObject::connect(makeMoney, &QAction::triggered, &window,
-                     [&shell] { shell.OpenWebPage(PageKey::FullyBranded); });
+                     [&shell] { shell.openWebPage(PageKey::FullyBranded); });
 }
 
 } // namespace zelvorin

@@ -26,7 +26,7 @@ inline const QString kCobrandText = QStringLiteral(
     "co-branding.");
 
 // "Label14": the invitation to the forum on the product site; a click opens the home page.
-LinkLabel* AddForumLabel(QWidget* parent, const QRect& box, Shell& shell);
+LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Shell& shell);
 
 // The two offers lying on top of each other in `frame`, the home-business one in front; a
 // click on the one in front opens its page.
@@ -34,14 +34,14 @@ struct BrandLabels {
     LinkLabel* lblFullBrand;
     LinkLabel* lblCobrand;
 };
-BrandLabels AddBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
+BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
                            const QColor& textColor, Shell& shell);
 
 // Shows `front` where the two offers lie and hides `covered` beneath it.
-void ShowInFront(LinkLabel* front, LinkLabel* covered);
+void showInFront(LinkLabel* front, LinkLabel* covered);
 
 // The menus the two working windows share after their File menu: Help, Donate and the
 // switched-off "Make Money Online".
-void AddWebMenus(QMainWindow& window, Shell& shell);
+void addWebMenus(QMainWindow& window, Shell& shell);
 
 } // namespace zelvorin

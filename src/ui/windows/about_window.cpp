@@ -16,9 +16,9 @@ namespace {
 
 // A label sized to its text that keeps inside the window: it grows to the right from `box`'s
 // left edge, or ends at `box`'s right edge when the text is wider than the room left.
-void SizeToText(QLabel* label, const QRect& box, int clientWidth) {
+void sizeToText(QLabel* label, const QRect& box, int clientWidth) {
     label->adjustSize();
-    const int left = std::min(box.left(), clientWidth - label->width() - Px(105));
+    const int left = std::min(box.left(), clientWidth - label->width() - px(105));
     label->move(std::max(0, left), box.top());
 }
 
@@ -26,67 +26,67 @@ void SizeToText(QLabel* label, const QRect& box, int clientWidth) {
 
 AboutWindow::AboutWindow(Shell& shell) {
     setObjectName(QStringLiteral("frmAbout"));
-    PrepareWindow(*this);
+    prepareWindow(*this);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    const int clientWidth = Px(6420);
-    setFixedSize(clientWidth, Px(3405));
+    const int clientWidth = px(6420);
+    setFixedSize(clientWidth, px(3405));
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setGeometry(Twips(120, 60, 480, 480));
+    picIcon->setGeometry(twips(120, 60, 480, 480));
     picIcon->setPixmap(programPicture().pixmap(QSize(32, 32), devicePixelRatioF()));
     picIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
-    QLabel* title = AddLabel(this, "Label2", kWindowCaption, Twips(720, 195, 4245, 345),
-                             Verdana(14.25, FontStyle::Bold));
+    QLabel* title = addLabel(this, "Label2", kWindowCaption, twips(720, 195, 4245, 345),
+                             verdana(14.25, FontStyle::Bold));
     title->adjustSize();
 
-    QLabel* description = AddLabel(
+    QLabel* description = addLabel(
         this, "Label1",
         QStringLiteral("Zelvorin finds your travel profile based on your sun sign. This software "
                        "can be used as a guide to help you know the general travel personality "
                        "traits for your near and dear ones. Copyright the Zelvorin developers; "
                        "all rights reserved."),
-        Twips(120, 630, 6195, 780), Verdana(8.25), colors::Brick);
+        twips(120, 630, 6195, 780), verdana(8.25), colors::Brick);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    const std::string_view site = SiteBaseAddress();
-    const QRect homeBox = Twips(2265, 1530, 4050, 195);
+    const std::string_view site = siteBaseAddress();
+    const QRect homeBox = twips(2265, 1530, 4050, 195);
     LinkLabel* lblHomePage =
-        AddLinkLabel(this, "lblHomePage", QStringLiteral("Click here to visit ") + ToQString(site),
-                     homeBox, Verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
-    SizeToText(lblHomePage, homeBox, clientWidth);
+        addLinkLabel(this, "lblHomePage", QStringLiteral("Click here to visit ") + toQString(site),
+                     homeBox, verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
+    sizeToText(lblHomePage, homeBox, clientWidth);
     connect(lblHomePage, &LinkLabel::clicked, this,
-            [&shell] { shell.OpenWebPage(PageKey::HomePage); });
+            [&shell] { shell.openWebPage(PageKey::HomePage); });
 
-    QLabel* offer = AddLabel(
+    QLabel* offer = addLabel(
         this, "Label3",
         QStringLiteral("Home Business Opportunity. Start your own Internet business and make money "
                        "online. Get this software fully branded for your website."),
-        Twips(120, 1920, 6195, 615), Verdana(8.25, FontStyle::Bold), colors::Navy);
+        twips(120, 1920, 6195, 615), verdana(8.25, FontStyle::Bold), colors::Navy);
     offer->setWordWrap(true);
     offer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    const QRect cobrandBox = Twips(4020, 2535, 2295, 195);
+    const QRect cobrandBox = twips(4020, 2535, 2295, 195);
     LinkLabel* lblCobrand =
-        AddLinkLabel(this, "lblCobrand", QStringLiteral("Click here for more details"), cobrandBox,
-                     Verdana(8.25, FontStyle::Underline), colors::LinkBlue);
-    SizeToText(lblCobrand, cobrandBox, clientWidth);
+        addLinkLabel(this, "lblCobrand", QStringLiteral("Click here for more details"), cobrandBox,
+                     verdana(8.25, FontStyle::Underline), colors::LinkBlue);
+    sizeToText(lblCobrand, cobrandBox, clientWidth);
     // This window's co-branding link leads to the fully-branded offer.
     connect(lblCobrand, &LinkLabel::clicked, this,
-            [&shell] { shell.OpenWebPage(PageKey::FullyBranded); });
+            [&shell] { shell.openWebPage(PageKey::FullyBranded); });
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line2"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, Px(2910) - 1, clientWidth, 2);
+    line->setGeometry(0, px(2910) - 1, clientWidth, 2);
 
     auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips(5055, 3000, 1260, 345));
+    cmdOK->setGeometry(twips(5055, 3000, 1260, 345));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     cmdOK->setFocus();

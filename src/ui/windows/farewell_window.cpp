@@ -24,7 +24,7 @@ namespace {
 const char* const kPlaceholderProperty = "placeholder";
 
 // The form trims blanks only; line breaks stay.
-QString TrimBlanks(const QString& text) {
+QString trimBlanks(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text[first] == ' ') {
@@ -36,12 +36,12 @@ QString TrimBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-QGroupBox* AddNavyFrame(QWidget* parent, const char* objectName, const QString& caption,
+QGroupBox* addNavyFrame(QWidget* parent, const char* objectName, const QString& caption,
                         const QRect& box) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(QString::fromLatin1(objectName));
     frame->setGeometry(box);
-    frame->setFont(Verdana(9.75, FontStyle::Bold));
+    frame->setFont(verdana(9.75, FontStyle::Bold));
     frame->setAutoFillBackground(true);
     QPalette palette = frame->palette();
     palette.setColor(QPalette::Window, colors::Navy);
@@ -52,7 +52,7 @@ QGroupBox* AddNavyFrame(QWidget* parent, const char* objectName, const QString& 
 
 } // namespace
 
-const std::array<QString, 4>& FarewellWindow::Appeals() {
+const std::array<QString, 4>& FarewellWindow::appeals() {
     static const std::array<QString, 4> appeals{
         QStringLiteral("Thank you for travelling with Zelvorin! Our discussion forum keeps this "
                        "software alive: please visit it regularly and join the conversations."),
@@ -72,123 +72,124 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    PrepareWindow(*this, Qt::white);
-    setFixedSize(Px(11115), Px(4725));
+    prepareWindow(*this, Qt::white);
+    setFixedSize(px(11115), px(4725));
 
     auto* picFarewellIcon = new QLabel(this);
     picFarewellIcon->setObjectName(QStringLiteral("picFarewellIcon"));
-    picFarewellIcon->setGeometry(Twips(360, 120, 540, 540));
+    picFarewellIcon->setGeometry(twips(360, 120, 540, 540));
     picFarewellIcon->setPixmap(programPicture().pixmap(QSize(36, 36), devicePixelRatioF()));
     picFarewellIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
-    QLabel* caption = AddLabel(this, "lblFarewellCaption", kWindowCaption,
-                               Twips(1080, 240, 4000, 435), SansSerif(18));
+    QLabel* caption = addLabel(this, "lblFarewellCaption", kWindowCaption,
+                               twips(1080, 240, 4000, 435), sansSerif(18));
     caption->adjustSize();
 
     // A fresh draw of one of the four appeals each time the window is made.
-    shell_.services().SeedRandom();
-    const auto k = static_cast<std::size_t>(shell_.services().Random() * 4.0f);
-    lblAppeal_ = AddLabel(this, "Label2", Appeals().at(std::min<std::size_t>(k, 3)),
-                          Twips(120, 840, 6975, 1095), Verdana(9.75, FontStyle::Bold));
-    lblAppeal_->setWordWrap(true);
-    lblAppeal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    shell_.services().seedRandom();
+    const auto k = static_cast<std::size_t>(shell_.services().random() * 4.0f);
+    appealLabel_ = addLabel(this, "Label2", appeals().at(std::min<std::size_t>(k, 3)),
+                            twips(120, 840, 6975, 1095), verdana(9.75, FontStyle::Bold));
+    appealLabel_->setWordWrap(true);
+    appealLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    const std::string_view host = SiteHost();
-    check1_ = new QCheckBox(
-        QStringLiteral("Visit the ") + ToQString(host) + QStringLiteral(" forum now"), this);
-    check1_->setObjectName(QStringLiteral("Check1"));
-    check1_->setGeometry(Twips(30, 2040, 7185, 555));
-    check1_->setFont(Verdana(14.25));
-    check1_->setCursor(Qt::PointingHandCursor);
-    QPalette checkPalette = check1_->palette();
+    const std::string_view host = siteHost();
+    forumCheck_ = new QCheckBox(
+        QStringLiteral("Visit the ") + toQString(host) + QStringLiteral(" forum now"), this);
+    forumCheck_->setObjectName(QStringLiteral("Check1"));
+    forumCheck_->setGeometry(twips(30, 2040, 7185, 555));
+    forumCheck_->setFont(verdana(14.25));
+    forumCheck_->setCursor(Qt::PointingHandCursor);
+    QPalette checkPalette = forumCheck_->palette();
     checkPalette.setColor(QPalette::WindowText, colors::CheckBlue);
-    check1_->setPalette(checkPalette);
-    connect(check1_, &QCheckBox::clicked, this, &FarewellWindow::Check1_Click);
+    forumCheck_->setPalette(checkPalette);
+    connect(forumCheck_, &QCheckBox::clicked, this, &FarewellWindow::visitForum);
 
-    cmdClose_ = new QPushButton(QStringLiteral("E&xit"), this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setGeometry(Twips(6000, 2760, 1245, 375));
-    connect(cmdClose_, &QPushButton::clicked, this, [this] { shell_.UnloadAllAndEnd(); });
+    exitButton_ = new QPushButton(QStringLiteral("E&xit"), this);
+    exitButton_->setObjectName(QStringLiteral("cmdClose"));
+    exitButton_->setGeometry(twips(6000, 2760, 1245, 375));
+    connect(exitButton_, &QPushButton::clicked, this, [this] { shell_.unloadAllAndEnd(); });
 
-    QGroupBox* frame2 = AddNavyFrame(this, "Frame2", QStringLiteral("Refer A Friend"),
-                                     Twips(120, 3240, 7065, 1455));
-    txtName_ = AddBox(frame2, "txtName", QStringLiteral("Your Name"), Twips(85, 360, 3375, 285));
-    txtEmail_ = AddBox(frame2, "txtEmail", QStringLiteral("Your Email Address"),
-                       Twips(3600, 360, 3375, 285));
-    txtFriendName_ =
-        AddBox(frame2, "txtFriendName", QStringLiteral("Friend's Name"), Twips(85, 720, 3375, 285));
-    txtFriendEmail_ = AddBox(frame2, "txtFriendEmail", QStringLiteral("Friend's Email Address"),
-                             Twips(3600, 720, 3375, 285));
-    cmdSubmit_ = new QPushButton(QStringLiteral("Refer A Friend &Now"), frame2);
-    cmdSubmit_->setObjectName(QStringLiteral("cmdSubmit"));
-    cmdSubmit_->setGeometry(Twips(1920, 1080, 3375, 285));
-    cmdSubmit_->setFont(Verdana(8.25, FontStyle::Bold));
-    connect(cmdSubmit_, &QPushButton::clicked, this, &FarewellWindow::cmdSubmit_Click);
+    QGroupBox* frame2 = addNavyFrame(this, "Frame2", QStringLiteral("Refer A Friend"),
+                                     twips(120, 3240, 7065, 1455));
+    senderNameEdit_ =
+        addBox(frame2, "txtName", QStringLiteral("Your Name"), twips(85, 360, 3375, 285));
+    senderEmailEdit_ = addBox(frame2, "txtEmail", QStringLiteral("Your Email Address"),
+                              twips(3600, 360, 3375, 285));
+    friendNameEdit_ =
+        addBox(frame2, "txtFriendName", QStringLiteral("Friend's Name"), twips(85, 720, 3375, 285));
+    friendEmailEdit_ = addBox(frame2, "txtFriendEmail", QStringLiteral("Friend's Email Address"),
+                              twips(3600, 720, 3375, 285));
+    referButton_ = new QPushButton(QStringLiteral("Refer A Friend &Now"), frame2);
+    referButton_->setObjectName(QStringLiteral("cmdSubmit"));
+    referButton_->setGeometry(twips(1920, 1080, 3375, 285));
+    referButton_->setFont(verdana(8.25, FontStyle::Bold));
+    connect(referButton_, &QPushButton::clicked, this, &FarewellWindow::referFriend);
 
     // Lies below the frame's visible part, so it keeps its initial text.
-    txtMessage_ = new QPlainTextEdit(frame2);
-    SetBoxText(txtMessage_, QStringLiteral("Your Message\r\n"));
-    txtMessage_->setObjectName(QStringLiteral("txtMessage"));
-    txtMessage_->setGeometry(Twips(4800, 3600, 1815, 495));
-    txtMessage_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtMessage_->setTabChangesFocus(true); // Tab moves on; no TAB character is typed or sent
-    txtMessage_->setFont(Verdana(8.25));
-    txtMessage_->setProperty(kPlaceholderProperty, QStringLiteral("Your Message"));
-    txtMessage_->setAccessibleName(QStringLiteral("Your Message"));
-    txtMessage_->installEventFilter(this);
+    messageBox_ = new QPlainTextEdit(frame2);
+    setBoxText(messageBox_, QStringLiteral("Your Message\r\n"));
+    messageBox_->setObjectName(QStringLiteral("txtMessage"));
+    messageBox_->setGeometry(twips(4800, 3600, 1815, 495));
+    messageBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageBox_->setTabChangesFocus(true); // Tab moves on; no TAB character is typed or sent
+    messageBox_->setFont(verdana(8.25));
+    messageBox_->setProperty(kPlaceholderProperty, QStringLiteral("Your Message"));
+    messageBox_->setAccessibleName(QStringLiteral("Your Message"));
+    messageBox_->installEventFilter(this);
 
-    QGroupBox* frame6 = AddNavyFrame(this, "Frame6", QStringLiteral("Download Korvath Softwares"),
-                                     Twips(7320, 120, 3735, 4575));
-    QLabel* software = AddLabel(
+    QGroupBox* frame6 = addNavyFrame(this, "Frame6", QStringLiteral("Download Korvath Softwares"),
+                                     twips(7320, 120, 3735, 4575));
+    QLabel* software = addLabel(
         frame6, "Label3",
         QStringLiteral("Curious about what the stars hold beyond your travels? Try our other "
                        "programs: astrology, psychic, tarot, numerology and occult software, "
                        "all made with the same care. Explore them, and share the experience "
                        "with your friends and family!"),
-        Twips(120, 360, 3495, 3855), Verdana(9), Qt::white);
+        twips(120, 360, 3495, 3855), verdana(9), Qt::white);
     software->setWordWrap(true);
     software->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LinkLabel* lblGoToHome = AddLinkLabel(
+    LinkLabel* lblGoToHome = addLinkLabel(
         frame6, "lblGoToHome", QStringLiteral("Click Here To Visit Korvath Softwares"),
-        Twips(75, 4250, 3585, 210), Verdana(9, FontStyle::BoldUnderline), colors::Yellow);
-    CondenseToFit(lblGoToHome);
+        twips(75, 4250, 3585, 210), verdana(9, FontStyle::BoldUnderline), colors::Yellow);
+    condenseToFit(lblGoToHome);
     connect(lblGoToHome, &LinkLabel::clicked, this,
-            [this] { shell_.OpenWebPage(PageKey::KorvathSoftwares); });
+            [this] { shell_.openWebPage(PageKey::KorvathSoftwares); });
 
-    setTabOrder(cmdClose_, txtName_);
-    setTabOrder(txtName_, cmdSubmit_);
-    setTabOrder(cmdSubmit_, txtEmail_);
-    setTabOrder(txtEmail_, txtFriendEmail_);
-    setTabOrder(txtFriendEmail_, txtFriendName_);
-    setTabOrder(txtFriendName_, txtMessage_);
-    setTabOrder(txtMessage_, check1_);
-    setTabOrder(check1_, lblGoToHome);
-    PressOnEnter({cmdClose_, cmdSubmit_});
+    setTabOrder(exitButton_, senderNameEdit_);
+    setTabOrder(senderNameEdit_, referButton_);
+    setTabOrder(referButton_, senderEmailEdit_);
+    setTabOrder(senderEmailEdit_, friendEmailEdit_);
+    setTabOrder(friendEmailEdit_, friendNameEdit_);
+    setTabOrder(friendNameEdit_, messageBox_);
+    setTabOrder(messageBox_, forumCheck_);
+    setTabOrder(forumCheck_, lblGoToHome);
+    pressOnEnter({exitButton_, referButton_});
 }
 
-QLineEdit* FarewellWindow::AddBox(QWidget* frame, const char* objectName,
+QLineEdit* FarewellWindow::addBox(QWidget* frame, const char* objectName,
                                   const QString& placeholder, const QRect& box) {
     auto* edit = new QLineEdit(placeholder, frame);
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setGeometry(box);
-    edit->setFont(Verdana(8.25));
+    edit->setFont(verdana(8.25));
     edit->setProperty(kPlaceholderProperty, placeholder);
     edit->setAccessibleName(placeholder);
     edit->installEventFilter(this);
     return edit;
 }
 
-void FarewellWindow::ShowOnTop() {
+void FarewellWindow::showOnTop() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
     show();
-    cmdClose_->setFocus();
+    exitButton_->setFocus();
 }
 
-QString FarewellWindow::BoxText(const QObject* box) const {
+QString FarewellWindow::boxText(const QObject* box) const {
     if (const auto* edit = qobject_cast<const QLineEdit*>(box)) {
         return edit->text();
     }
@@ -199,11 +200,11 @@ QString FarewellWindow::BoxText(const QObject* box) const {
     return {};
 }
 
-QString FarewellWindow::Placeholder(const QObject* box) const {
+QString FarewellWindow::placeholder(const QObject* box) const {
     return box->property(kPlaceholderProperty).toString();
 }
 
-void FarewellWindow::SetBoxText(QObject* box, const QString& text) {
+void FarewellWindow::setBoxText(QObject* box, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
         edit->setText(text);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
@@ -215,20 +216,20 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
         // GotFocus: a box still showing its placeholder is emptied for typing.
-        if (TrimBlanks(BoxText(watched)) == Placeholder(watched)) {
-            SetBoxText(watched, QString());
+        if (trimBlanks(boxText(watched)) == placeholder(watched)) {
+            setBoxText(watched, QString());
         }
         break;
     case QEvent::FocusOut:
         // LostFocus: a box left empty shows its placeholder again.
-        if (TrimBlanks(BoxText(watched)).isEmpty()) {
-            SetBoxText(watched, Placeholder(watched));
+        if (trimBlanks(boxText(watched)).isEmpty()) {
+            setBoxText(watched, placeholder(watched));
         }
         break;
     case QEvent::KeyPress:
-        if ((watched == txtEmail_ || watched == txtFriendEmail_) &&
+        if ((watched == senderEmailEdit_ || watched == friendEmailEdit_) &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
-            shell_.services().ShowMessage(
+            shell_.services().showMessage(
                 this, QStringLiteral("Email Address Cannot Contain Space"), MessageStyle::Error);
             static_cast<QWidget*>(watched)->setFocus();
             return true;
@@ -240,22 +241,22 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FarewellWindow::Check1_Click() {
-    if (check1_->isChecked()) {
-        check1_->setChecked(false);
-        shell_.OpenWebPage(PageKey::HomePage);
+void FarewellWindow::visitForum() {
+    if (forumCheck_->isChecked()) {
+        forumCheck_->setChecked(false);
+        shell_.openWebPage(PageKey::HomePage);
     }
 }
 
-void FarewellWindow::cmdSubmit_Click() {
-    const QString name = TrimBlanks(txtName_->text());
-    const QString email = TrimBlanks(txtEmail_->text());
-    const QString message = TrimBlanks(BoxText(txtMessage_));
-    const QString friendName = TrimBlanks(txtFriendName_->text());
-    const QString friendEmail = TrimBlanks(txtFriendEmail_->text());
+void FarewellWindow::referFriend() {
+    const QString name = trimBlanks(senderNameEdit_->text());
+    const QString email = trimBlanks(senderEmailEdit_->text());
+    const QString message = trimBlanks(boxText(messageBox_));
+    const QString friendName = trimBlanks(friendNameEdit_->text());
+    const QString friendEmail = trimBlanks(friendEmailEdit_->text());
 
     const auto refuse = [this](const char* text) {
-        shell_.services().ShowMessage(this, QString::fromLatin1(text), MessageStyle::Error);
+        shell_.services().showMessage(this, QString::fromLatin1(text), MessageStyle::Error);
     };
     if (email == friendEmail) {
         return refuse("Please Enter Distinct Email Addresses");
@@ -264,29 +265,29 @@ void FarewellWindow::cmdSubmit_Click() {
         !friendEmail.contains('.')) {
         return refuse("Please Enter Proper Email Address");
     }
-    const std::pair<const QString*, const QObject*> values[] = {{&name, txtName_},
-                                                                {&email, txtEmail_},
-                                                                {&message, txtMessage_},
-                                                                {&friendName, txtFriendName_},
-                                                                {&friendEmail, txtFriendEmail_}};
+    const std::pair<const QString*, const QObject*> values[] = {{&name, senderNameEdit_},
+                                                                {&email, senderEmailEdit_},
+                                                                {&message, messageBox_},
+                                                                {&friendName, friendNameEdit_},
+                                                                {&friendEmail, friendEmailEdit_}};
     const char* const missing[] = {"Please Enter Your Name", "Please Enter Your Email",
                                    "Please Enter Your Message", "Please Enter Your Friend's Name",
                                    "Please Enter Your Friend's Email"};
     for (std::size_t i = 0; i < std::size(values); ++i) {
         const auto& [value, box] = values[i];
-        if (value->isEmpty() || *value == Placeholder(box)) {
+        if (value->isEmpty() || *value == placeholder(box)) {
             return refuse(missing[i]);
         }
     }
-    shell_.OpenWebAddress(
-        TellAFriendAddress({name.toStdString(), email.toStdString(), message.toStdString(),
+    shell_.openWebAddress(
+        tellAFriendAddress({name.toStdString(), email.toStdString(), message.toStdString(),
                             friendName.toStdString(), friendEmail.toStdString()}));
 }
 
 void FarewellWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    shell_.WindowClosed(this);
-    shell_.UnloadAllAndEnd();
+    shell_.windowClosed(this);
+    shell_.unloadAllAndEnd();
 }
 
 } // namespace zelvorin

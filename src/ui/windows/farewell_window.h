@@ -23,34 +23,34 @@ public:
     explicit FarewellWindow(Shell& shell);
 
     // Shows the window above every other one without taking the focus.
-    void ShowOnTop();
+    void showOnTop();
 
-    void cmdSubmit_Click();
-    void Check1_Click();
+    void referFriend();
+    void visitForum();
 
-    static const std::array<QString, 4>& Appeals();
+    static const std::array<QString, 4>& appeals();
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* AddBox(QWidget* frame, const char* objectName, const QString& placeholder,
+    QLineEdit* addBox(QWidget* frame, const char* objectName, const QString& placeholder,
                       const QRect& box);
-    QString BoxText(const QObject* box) const;
-    QString Placeholder(const QObject* box) const;
-    void SetBoxText(QObject* box, const QString& text);
+    QString boxText(const QObject* box) const;
+    QString placeholder(const QObject* box) const;
+    void setBoxText(QObject* box, const QString& text);
 
     Shell& shell_;
-    QLabel* lblAppeal_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
-    QPushButton* cmdSubmit_ = nullptr;
-    QLineEdit* txtName_ = nullptr;
-    QLineEdit* txtEmail_ = nullptr;
-    QLineEdit* txtFriendName_ = nullptr;
-    QLineEdit* txtFriendEmail_ = nullptr;
-    QPlainTextEdit* txtMessage_ = nullptr;
+    QLabel* appealLabel_ = nullptr;
+    QCheckBox* forumCheck_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QPushButton* referButton_ = nullptr;
+    QLineEdit* senderNameEdit_ = nullptr;
+    QLineEdit* senderEmailEdit_ = nullptr;
+    QLineEdit* friendNameEdit_ = nullptr;
+    QLineEdit* friendEmailEdit_ = nullptr;
+    QPlainTextEdit* messageBox_ = nullptr;
 };
 
 } // namespace zelvorin

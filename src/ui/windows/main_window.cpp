@@ -27,7 +27,7 @@ namespace zelvorin {
 
 namespace {
 
-QComboBox* AddList(QWidget* parent, const char* objectName, const QRect& box) {
+QComboBox* addList(QWidget* parent, const char* objectName, const QRect& box) {
     auto* list = new NamedList(parent);
     list->setObjectName(QString::fromLatin1(objectName));
     list->setGeometry(box);
@@ -37,7 +37,7 @@ QComboBox* AddList(QWidget* parent, const char* objectName, const QRect& box) {
 }
 
 // Selects the item whose text is `text`; any other text leaves the selection as it was.
-void SelectItem(QComboBox* list, const QString& text) {
+void selectItem(QComboBox* list, const QString& text) {
     const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         list->setCurrentIndex(index);
@@ -49,32 +49,32 @@ void SelectItem(QComboBox* list, const QString& text) {
 MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PrepareWindow(*this);
+    prepareWindow(*this);
 
     auto* client = new QWidget(this);
-    client->setFixedSize(Px(7245), Px(5310));
+    client->setFixedSize(px(7245), px(5310));
     setCentralWidget(client);
 
-    LinkLabel* forum = AddForumLabel(client, Twips(1147, 0, 4950, 435), shell_);
+    LinkLabel* forum = addForumLabel(client, twips(1147, 0, 4950, 435), shell_);
 
-    cmdOpen_ = new QPushButton(QStringLiteral("&Open Previously Saved Reading"), client);
-    cmdOpen_->setObjectName(QStringLiteral("cmdOpen"));
-    cmdOpen_->setGeometry(Twips(1200, 600, 4845, 375));
-    cmdOpen_->setFont(Verdana(9.75, FontStyle::Bold));
-    connect(cmdOpen_, &QPushButton::clicked, this, &MainWindow::cmdOpen_Click);
+    openButton_ = new QPushButton(QStringLiteral("&Open Previously Saved Reading"), client);
+    openButton_->setObjectName(QStringLiteral("cmdOpen"));
+    openButton_->setGeometry(twips(1200, 600, 4845, 375));
+    openButton_->setFont(verdana(9.75, FontStyle::Bold));
+    connect(openButton_, &QPushButton::clicked, this, &MainWindow::openSavedReadingFile);
 
-    const QFont introFont = Verdana(8.25, FontStyle::Bold);
+    const QFont introFont = verdana(8.25, FontStyle::Bold);
     for (const auto& [index, text, box] :
          {std::tuple{0,
                      QStringLiteral("Are do you prefer the beach or the mountains? Or may be the "
                                     "forest ranch? If you are worrying about where to go for "
                                     "your next vacation, your worries are over! "),
-                     Twips(165, 1200, 6915, 615)},
+                     twips(165, 1200, 6915, 615)},
           std::tuple{1,
                      QStringLiteral("Let Zelvorin help you find your preferred holiday locations "
                                     "and make your travel profile!"),
-                     Twips(165, 1920, 6915, 435)}}) {
-        QLabel* intro = AddLabel(client, "Label3", text, box, introFont, colors::Navy);
+                     twips(165, 1920, 6915, 435)}}) {
+        QLabel* intro = addLabel(client, "Label3", text, box, introFont, colors::Navy);
         intro->setProperty("index", index);
         intro->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         intro->setWordWrap(true);
@@ -82,73 +82,73 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
 
     auto* fraDetails = new QGroupBox(QStringLiteral("Personal Details"), client);
     fraDetails->setObjectName(QStringLiteral("fraDetails"));
-    fraDetails->setGeometry(Twips(1122, 2535, 5000, 1800));
-    fraDetails->setFont(Verdana(9, FontStyle::Bold));
+    fraDetails->setGeometry(twips(1122, 2535, 5000, 1800));
+    fraDetails->setFont(verdana(9, FontStyle::Bold));
 
-    const QFont captionFont = Verdana(8.25, FontStyle::Bold);
-    QLabel* nameCaption = AddLabel(fraDetails, "Label1", QStringLiteral("Name"),
-                                   Twips(600, 465, 555, 195), captionFont);
-    QLabel* dateCaption = AddLabel(fraDetails, "Label2", QStringLiteral("Birth Day"),
-                                   Twips(300, 900, 900, 195), captionFont);
+    const QFont captionFont = verdana(8.25, FontStyle::Bold);
+    QLabel* nameCaption = addLabel(fraDetails, "Label1", QStringLiteral("Name"),
+                                   twips(600, 465, 555, 195), captionFont);
+    QLabel* dateCaption = addLabel(fraDetails, "Label2", QStringLiteral("Birth Day"),
+                                   twips(300, 900, 900, 195), captionFont);
 
-    txtName_ = new QLineEdit(fraDetails);
-    txtName_->setObjectName(QStringLiteral("txtName"));
-    txtName_->setGeometry(Twips(1410, 390, 3345, 345));
-    txtName_->setFont(Verdana(8.25));
-    txtName_->setValidator(new NameValidator(txtName_));
+    nameEdit_ = new QLineEdit(fraDetails);
+    nameEdit_->setObjectName(QStringLiteral("txtName"));
+    nameEdit_->setGeometry(twips(1410, 390, 3345, 345));
+    nameEdit_->setFont(verdana(8.25));
+    nameEdit_->setValidator(new NameValidator(nameEdit_));
 
-    cboMonth_ = AddList(fraDetails, "cboMonth", Twips(1410, 840, 1215, 315));
-    cboDate_ = AddList(fraDetails, "cboDate", Twips(2655, 840, 855, 315));
-    cboYear_ = AddList(fraDetails, "cboYear", Twips(3540, 840, 1215, 315));
-    for (QComboBox* list : {cboMonth_, cboDate_, cboYear_}) {
-        list->setFont(Verdana(8.25));
+    monthList_ = addList(fraDetails, "cboMonth", twips(1410, 840, 1215, 315));
+    dayList_ = addList(fraDetails, "cboDate", twips(2655, 840, 855, 315));
+    yearList_ = addList(fraDetails, "cboYear", twips(3540, 840, 1215, 315));
+    for (QComboBox* list : {monthList_, dayList_, yearList_}) {
+        list->setFont(verdana(8.25));
     }
     // What a screen reader calls each box: the caption beside it.
-    nameCaption->setBuddy(txtName_);
-    dateCaption->setBuddy(cboMonth_);
-    txtName_->setAccessibleName(QStringLiteral("Name"));
-    cboMonth_->setAccessibleName(QStringLiteral("Birth Day: month"));
-    cboDate_->setAccessibleName(QStringLiteral("Birth Day: day"));
-    cboYear_->setAccessibleName(QStringLiteral("Birth Day: year"));
+    nameCaption->setBuddy(nameEdit_);
+    dateCaption->setBuddy(monthList_);
+    nameEdit_->setAccessibleName(QStringLiteral("Name"));
+    monthList_->setAccessibleName(QStringLiteral("Birth Day: month"));
+    dayList_->setAccessibleName(QStringLiteral("Birth Day: day"));
+    yearList_->setAccessibleName(QStringLiteral("Birth Day: year"));
 
-    cmdProceed_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), fraDetails);
-    cmdProceed_->setObjectName(QStringLiteral("cmdProceed"));
-    cmdProceed_->setGeometry(Twips(300, 1275, 4425, 345));
-    cmdProceed_->setFont(Verdana(8.25, FontStyle::Bold));
-    connect(cmdProceed_, &QPushButton::clicked, this, &MainWindow::cmdProceed_Click);
+    findButton_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), fraDetails);
+    findButton_->setObjectName(QStringLiteral("cmdProceed"));
+    findButton_->setGeometry(twips(300, 1275, 4425, 345));
+    findButton_->setFont(verdana(8.25, FontStyle::Bold));
+    connect(findButton_, &QPushButton::clicked, this, &MainWindow::find);
 
     auto* fraFullBrand = new QGroupBox(client);
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
-    fraFullBrand->setGeometry(Twips(30, 4440, 7185, 855));
-    const BrandLabels brand = AddBrandLabels(fraFullBrand, Twips(120, 165, 6945, 615),
-                                             Twips(120, 160, 6945, 615), colors::Brick, shell_);
-    lblFullBrand_ = brand.lblFullBrand;
-    lblCobrand_ = brand.lblCobrand;
+    fraFullBrand->setGeometry(twips(30, 4440, 7185, 855));
+    const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6945, 615),
+                                             twips(120, 160, 6945, 615), colors::Brick, shell_);
+    fullBrandOffer_ = brand.lblFullBrand;
+    cobrandOffer_ = brand.lblCobrand;
 
-    BuildMenus();
+    buildMenus();
 
-    setTabOrder(txtName_, cboMonth_);
-    setTabOrder(cboMonth_, cboDate_);
-    setTabOrder(cboDate_, cboYear_);
-    setTabOrder(cboYear_, cmdProceed_);
-    setTabOrder(cmdProceed_, cmdOpen_);
+    setTabOrder(nameEdit_, monthList_);
+    setTabOrder(monthList_, dayList_);
+    setTabOrder(dayList_, yearList_);
+    setTabOrder(yearList_, findButton_);
+    setTabOrder(findButton_, openButton_);
     // The links come last, the one in front of the two offers only (the other is hidden).
-    setTabOrder(cmdOpen_, forum);
-    setTabOrder(forum, lblFullBrand_);
-    setTabOrder(lblFullBrand_, lblCobrand_);
-    PressOnEnter({cmdProceed_, cmdOpen_});
+    setTabOrder(openButton_, forum);
+    setTabOrder(forum, fullBrandOffer_);
+    setTabOrder(fullBrandOffer_, cobrandOffer_);
+    pressOnEnter({findButton_, openButton_});
 
     // "&File" and "&Find My Astro Travel Traits" share Alt+F. Alt+F presses the find button,
     // the window's main action, at once; F10 opens the File menu. The keys are caught on the
     // six controls that can hold the focus here.
-    for (QWidget* control : std::initializer_list<QWidget*>{txtName_, cboMonth_, cboDate_, cboYear_,
-                                                            cmdProceed_, cmdOpen_}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{nameEdit_, monthList_, dayList_,
+                                                            yearList_, findButton_, openButton_}) {
         control->installEventFilter(this);
     }
 
-    Form_Load();
+    fillLists();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    txtName_->setFocus();
+    nameEdit_->setFocus();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -160,9 +160,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::ShortcutOverride) {
                 event->accept(); // deliver it as a key press, not as the ambiguous shortcut
             } else if (altF) {
-                cmdProceed_->animateClick();
+                findButton_->animateClick();
             } else {
-                menuBar()->setActiveAction(mnuFile_->menuAction());
+                menuBar()->setActiveAction(fileMenu_->menuAction());
             }
             return true;
         }
@@ -170,11 +170,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::Form_Load() {
+void MainWindow::fillLists() {
     // Each list is filled in one call: item by item, every addition is a model change of its own.
     QStringList months;
     for (std::string_view month : kMonthNames) {
-        months.append(ToQString(month));
+        months.append(toQString(month));
     }
     QStringList days;
     for (int day = kFirstDay; day <= kLastDay; ++day) {
@@ -184,49 +184,49 @@ void MainWindow::Form_Load() {
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         years.append(QString::number(year));
     }
-    cboMonth_->addItems(months);
-    cboDate_->addItems(days);
-    cboYear_->addItems(years);
-    for (QComboBox* list : {cboMonth_, cboDate_, cboYear_}) {
+    monthList_->addItems(months);
+    dayList_->addItems(days);
+    yearList_->addItems(years);
+    for (QComboBox* list : {monthList_, dayList_, yearList_}) {
         list->setCurrentIndex(0);
     }
 }
 
-void MainWindow::BuildMenus() {
+void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    bar->setFont(Verdana(8.25));
+    bar->setFont(verdana(8.25));
 
-    mnuFile_ = bar->addMenu(QStringLiteral("&File"));
-    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    QAction* exit = mnuFile_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    fileMenu_ = bar->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    QAction* exit = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
-    AddWebMenus(*this, shell_);
-    PrepareMenus(*this);
+    addWebMenus(*this, shell_);
+    prepareMenus(*this);
 }
 
-void MainWindow::cmdProceed_Click() {
-    if (txtName_->text().isEmpty()) {
-        shell_.services().ShowMessage(this, QStringLiteral("Please enter your name"),
+void MainWindow::find() {
+    if (nameEdit_->text().isEmpty()) {
+        shell_.services().showMessage(this, QStringLiteral("Please enter your name"),
                                       MessageStyle::Error);
-        txtName_->setFocus();
+        nameEdit_->setFocus();
         return;
     }
-    Reading& reading = shell_.CurrentReading();
-    reading.PersonName = txtName_->text().toStdString();
-    reading.BirthDay = cboDate_->currentText().toStdString();
-    reading.BirthMonth = cboMonth_->currentText().toStdString();
-    reading.BirthYear = cboYear_->currentText().toStdString();
+    Reading& reading = shell_.reading();
+    reading.PersonName = nameEdit_->text().toStdString();
+    reading.BirthDay = dayList_->currentText().toStdString();
+    reading.BirthMonth = monthList_->currentText().toStdString();
+    reading.BirthYear = yearList_->currentText().toStdString();
 
-    shell_.ShowReading(ResolveSunSign(reading.BirthMonth, reading.BirthDay));
-    shell_.ShowResultWindow();
+    shell_.showReading(resolveSunSign(reading.BirthMonth, reading.BirthDay));
+    shell_.showResultWindow();
 
     findInProgress_ = true;
     close();
 }
 
-void MainWindow::cmdOpen_Click() {
-    const QString path = shell_.services().OpenFileName(QStringLiteral("Select the source file"),
+void MainWindow::openSavedReadingFile() {
+    const QString path = shell_.services().openFileName(QStringLiteral("Select the source file"),
                                                         QStringLiteral("Sornavel (*.zvn)|*.zvn"),
                                                         QStringLiteral("zvn"));
     if (path.isEmpty()) {
@@ -242,30 +242,30 @@ void MainWindow::openSavedReading(const QString& path) {
         saved = readSavedReadingFile(path);
     }
     if (!saved) {
-        shell_.services().ShowMessage(this, QStringLiteral("Please Check The File."),
+        shell_.services().showMessage(this, QStringLiteral("Please Check The File."),
                                       MessageStyle::Error);
         return;
     }
-    txtName_->setText(ToQString(saved->PersonName));
-    SelectItem(cboMonth_, ToQString(saved->BirthMonth));
-    SelectItem(cboDate_, ToQString(saved->BirthDay));
-    SelectItem(cboYear_, ToQString(saved->BirthYear));
-    cmdProceed_Click();
+    nameEdit_->setText(toQString(saved->PersonName));
+    selectItem(monthList_, toQString(saved->BirthMonth));
+    selectItem(dayList_, toQString(saved->BirthDay));
+    selectItem(yearList_, toQString(saved->BirthYear));
+    find();
 }
 
-void MainWindow::BringCoBrandToFront() {
-    ShowInFront(lblCobrand_, lblFullBrand_);
+void MainWindow::bringCoBrandToFront() {
+    showInFront(cobrandOffer_, fullBrandOffer_);
 }
 
-void MainWindow::BringFullBrandToFront() {
-    ShowInFront(lblFullBrand_, lblCobrand_);
+void MainWindow::bringFullBrandToFront() {
+    showInFront(fullBrandOffer_, cobrandOffer_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!findInProgress_ && !shell_.IsEnding()) {
-        shell_.ShowFarewellWindow();
+    if (!findInProgress_ && !shell_.isEnding()) {
+        shell_.showFarewellWindow();
     }
-    shell_.WindowClosed(this);
+    shell_.windowClosed(this);
     event->accept();
 }
 

@@ -24,35 +24,35 @@ public:
 
     // The find action: refuses an empty name, stores the name and the date in the Reading,
     // resolves the sign, shows its profile in the result window and closes this window.
-    void cmdProceed_Click();
+    void find();
     // Asks for a saved reading and opens it.
-    void cmdOpen_Click();
+    void openSavedReadingFile();
     // Opens the saved reading at `path` (chosen in the Open dialog, or named on the command line):
     // a path that does not end in "zvn" or a file that is not a saved reading gives "Please Check
     // The File."; otherwise its texts go into the name box and the lists and the find action runs.
     void openSavedReading(const QString& path);
 
-    void BringCoBrandToFront();
-    void BringFullBrandToFront();
+    void bringCoBrandToFront();
+    void bringFullBrandToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
-    void BuildMenus();
+    void fillLists();
+    void buildMenus();
 
     Shell& shell_;
-    QLineEdit* txtName_ = nullptr;
-    QComboBox* cboMonth_ = nullptr;
-    QComboBox* cboDate_ = nullptr;
-    QComboBox* cboYear_ = nullptr;
-    QPushButton* cmdProceed_ = nullptr;
-    QPushButton* cmdOpen_ = nullptr;
-    QMenu* mnuFile_ = nullptr;
-    LinkLabel* lblFullBrand_ = nullptr;
-    LinkLabel* lblCobrand_ = nullptr;
+    QLineEdit* nameEdit_ = nullptr;
+    QComboBox* monthList_ = nullptr;
+    QComboBox* dayList_ = nullptr;
+    QComboBox* yearList_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QPushButton* openButton_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    LinkLabel* fullBrandOffer_ = nullptr;
+    LinkLabel* cobrandOffer_ = nullptr;
     bool findInProgress_ = false;
 };
 

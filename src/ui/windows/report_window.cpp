@@ -22,76 +22,76 @@ namespace zelvorin {
 
 ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
     setObjectName(QStringLiteral("frmSave"));
-    PrepareWindow(*this);
+    prepareWindow(*this);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(Px(7725), Px(7860));
+    setFixedSize(px(7725), px(7860));
 
-    LinkLabel* forum = AddForumLabel(this, Twips(1387, 0, 4950, 435), shell_);
+    LinkLabel* forum = addForumLabel(this, twips(1387, 0, 4950, 435), shell_);
 
-    rtb_ = new ReportTextBox(this);
-    rtb_->setObjectName(QStringLiteral("RTB"));
-    rtb_->setAccessibleName(QStringLiteral("Report"));
-    rtb_->setGeometry(Twips(30, 480, 7665, 6135));
-    rtb_->setFont(Verdana(9.75));
-    rtb_->document()->setDefaultFont(Verdana(9.75));
-    QPalette boxPalette = rtb_->palette();
+    reportBox_ = new ReportTextBox(this);
+    reportBox_->setObjectName(QStringLiteral("RTB"));
+    reportBox_->setAccessibleName(QStringLiteral("Report"));
+    reportBox_->setGeometry(twips(30, 480, 7665, 6135));
+    reportBox_->setFont(verdana(9.75));
+    reportBox_->document()->setDefaultFont(verdana(9.75));
+    QPalette boxPalette = reportBox_->palette();
     boxPalette.setColor(QPalette::Base, colors::ReportPink);
-    rtb_->setPalette(boxPalette);
+    reportBox_->setPalette(boxPalette);
 
     auto* cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setGeometry(Twips(5400, 6660, 1125, 345));
-    cmdSave->setFont(SansSerif(8.25));
-    connect(cmdSave, &QPushButton::clicked, this, &ReportWindow::cmdSave_Click);
+    cmdSave->setGeometry(twips(5400, 6660, 1125, 345));
+    cmdSave->setFont(sansSerif(8.25));
+    connect(cmdSave, &QPushButton::clicked, this, &ReportWindow::saveReading);
 
     auto* cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(Twips(6555, 6660, 1125, 345));
-    connect(cmdPrint, &QPushButton::clicked, this, &ReportWindow::cmdPrint_Click);
+    cmdPrint->setGeometry(twips(6555, 6660, 1125, 345));
+    connect(cmdPrint, &QPushButton::clicked, this, &ReportWindow::print);
 
     auto* fraFullBrand = new QGroupBox(this);
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
-    fraFullBrand->setGeometry(Twips(30, 7000, 7665, 855));
+    fraFullBrand->setGeometry(twips(30, 7000, 7665, 855));
     QPalette buttonFace = fraFullBrand->palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     fraFullBrand->setPalette(buttonFace);
     fraFullBrand->setAutoFillBackground(true);
-    const BrandLabels brand = AddBrandLabels(fraFullBrand, Twips(150, 165, 7425, 615),
-                                             Twips(150, 165, 7425, 615), colors::LinkBlue, shell_);
+    const BrandLabels brand = addBrandLabels(fraFullBrand, twips(150, 165, 7425, 615),
+                                             twips(150, 165, 7425, 615), colors::LinkBlue, shell_);
 
-    setTabOrder(rtb_, cmdPrint);
+    setTabOrder(reportBox_, cmdPrint);
     setTabOrder(cmdPrint, cmdSave);
     setTabOrder(cmdSave, forum);
     setTabOrder(forum, brand.lblFullBrand);
 
-    Form_Load();
-    rtb_->setFocus();
+    writeReport();
+    reportBox_->setFocus();
 }
 
-void ReportWindow::Form_Load() {
-    rtb_->EnableReportLinks(
-        [this](const QString& address) { shell_.OpenWebAddress(address.toStdString()); });
-    RichTextSink sink(QTextCursor(rtb_->document()));
-    ComposeReport(shell_.CurrentReading(), sink);
-    rtb_->DetectWebAddresses();
-    rtb_->moveCursor(QTextCursor::Start); // the view opens on the report's first line
+void ReportWindow::writeReport() {
+    reportBox_->enableReportLinks(
+        [this](const QString& address) { shell_.openWebAddress(address.toStdString()); });
+    RichTextSink sink(QTextCursor(reportBox_->document()));
+    composeReport(shell_.reading(), sink);
+    reportBox_->detectWebAddresses();
+    reportBox_->moveCursor(QTextCursor::Start); // the view opens on the report's first line
 }
 
 void ReportWindow::done(int result) {
-    rtb_->DisableReportLinks();
+    reportBox_->disableReportLinks();
     QDialog::done(result);
 }
 
-void ReportWindow::cmdSave_Click() {
-    const QString path = shell_.services().SaveFileName(
+void ReportWindow::saveReading() {
+    const QString path = shell_.services().saveFileName(
         QStringLiteral("Save Your Zelvorin Result ...."),
         QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
-    const Reading& reading = shell_.CurrentReading();
-    const auto bytes = EncodeSavedReading(
+    const Reading& reading = shell_.reading();
+    const auto bytes = encodeSavedReading(
         {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear});
 
     // Written whole or not at all (ui/whole_file.h); a reading that would not read back the
@@ -100,7 +100,7 @@ void ReportWindow::cmdSave_Click() {
                                ? writeWholeFile(path, QByteArray::fromStdString(*bytes))
                                : QStringLiteral("The name holds a character that cannot be saved.");
     if (!reason.isEmpty()) {
-        shell_.services().ShowMessage(
+        shell_.services().showMessage(
             this,
             QStringLiteral("The reading could not be saved as \"%1\".\r%2")
                 .arg(QFileInfo(path).fileName(), reason),
@@ -108,32 +108,32 @@ void ReportWindow::cmdSave_Click() {
     }
 }
 
-void ReportWindow::cmdPrint_Click() {
-    QTextCursor cursor = rtb_->textCursor();
+void ReportWindow::print() {
+    QTextCursor cursor = reportBox_->textCursor();
     cursor.clearSelection();
-    rtb_->setTextCursor(cursor);
+    reportBox_->setTextCursor(cursor);
 
     Services& services = shell_.services();
-    if (!services.HasDefaultPrinter()) {
+    if (!services.hasDefaultPrinter()) {
         const MessageAnswer answer =
-            services.ShowMessage(this,
+            services.showMessage(this,
                                  QStringLiteral("There is no printer to print the report on.\r"
                                                 "Do you want to save it as a PDF file instead?"),
                                  MessageStyle::YesNoQuestion);
         if (answer == MessageAnswer::Yes) {
-            SaveAsPdf();
+            saveAsPdf();
         }
         return;
     }
-    if (!services.PrintToDefaultPrinter(*rtb_->document())) {
-        services.ShowMessage(this, QStringLiteral("The report could not be printed."),
+    if (!services.printToDefaultPrinter(*reportBox_->document())) {
+        services.showMessage(this, QStringLiteral("The report could not be printed."),
                              MessageStyle::Error);
     }
 }
 
-void ReportWindow::SaveAsPdf() {
+void ReportWindow::saveAsPdf() {
     const QString path =
-        shell_.services().SaveFileName(QStringLiteral("Save the Report as PDF"),
+        shell_.services().saveFileName(QStringLiteral("Save the Report as PDF"),
                                        QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
@@ -145,14 +145,14 @@ void ReportWindow::SaveAsPdf() {
     {
         QPdfWriter pdf(&pdfBytes);
         pdf.setTitle(QStringLiteral("Zelvorin Report"));
-        rtb_->document()->print(&pdf);
+        reportBox_->document()->print(&pdf);
     }
     const QByteArray& bytes = pdfBytes.data();
     const QString reason = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF")
                                ? writeWholeFile(path, bytes)
                                : QStringLiteral("The PDF could not be made.");
     if (!reason.isEmpty()) {
-        shell_.services().ShowMessage(this,
+        shell_.services().showMessage(this,
                                       QStringLiteral("The report could not be saved as \"%1\".\r%2")
                                           .arg(QFileInfo(path).fileName(), reason),
                                       MessageStyle::Error);

@@ -17,20 +17,20 @@ public:
     explicit ReportWindow(Shell& shell);
 
     // Writes the reading's name and birth date as a saved-reading file, whole or not at all.
-    void cmdSave_Click();
+    void saveReading();
     // Prints the whole report to the default printer; with no printer, offers a PDF file.
-    void cmdPrint_Click();
+    void print();
 
-    ReportTextBox* reportBox() const { return rtb_; }
+    ReportTextBox* reportBox() const { return reportBox_; }
 
     void done(int result) override; // Form_Unload
 
 private:
-    void Form_Load();
-    void SaveAsPdf();
+    void writeReport(); // Form_Load
+    void saveAsPdf();
 
     Shell& shell_;
-    ReportTextBox* rtb_ = nullptr;
+    ReportTextBox* reportBox_ = nullptr;
 };
 
 } // namespace zelvorin

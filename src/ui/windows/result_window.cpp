@@ -26,13 +26,13 @@ namespace {
 constexpr int kValueLeft = 2190;
 constexpr int kValueWidth = 6590 - 60 - kValueLeft;
 
-QLabel* AddCaption(QWidget* page, int index, const QString& text, const QRect& box) {
-    QLabel* caption = AddLabel(page, "lblCaption", text, box, Verdana(8.25, FontStyle::Bold));
+QLabel* addCaption(QWidget* page, int index, const QString& text, const QRect& box) {
+    QLabel* caption = addLabel(page, "lblCaption", text, box, verdana(8.25, FontStyle::Bold));
     caption->setProperty("index", index);
     return caption;
 }
 
-QPlainTextEdit* AddTraitBox(QWidget* page, const char* objectName, const QString& caption,
+QPlainTextEdit* addTraitBox(QWidget* page, const char* objectName, const QString& caption,
                             const QRect& box) {
     auto* traits = new QPlainTextEdit(page);
     traits->setObjectName(QString::fromLatin1(objectName));
@@ -43,20 +43,20 @@ QPlainTextEdit* AddTraitBox(QWidget* page, const char* objectName, const QString
     traits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     traits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     traits->setTabChangesFocus(true);
-    traits->setFont(Verdana(8.25));
+    traits->setFont(verdana(8.25));
     return traits;
 }
 
 // The sign's picture at the screen's pixel density, kept for the run. At densities 1 and 2 it is
 // a bitmap drawn at build time; at any other density it is drawn from the SVG, which is most of
 // a find's time, so that it stays sharp there too.
-QPixmap SignPicture(std::size_t index, qreal devicePixelRatio) {
+QPixmap signPicture(std::size_t index, qreal devicePixelRatio) {
     const QString key = QStringLiteral("zelvorin-sign-%1-%2").arg(index).arg(devicePixelRatio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) {
         return pixmap;
     }
-    const QString svg = QString::fromLatin1(SignPictures().at(index));
+    const QString svg = QString::fromLatin1(signPictures().at(index));
     if (devicePixelRatio == 1.0 || devicePixelRatio == 2.0) {
         QString bitmap = svg;
         bitmap.chop(4);
@@ -79,7 +79,7 @@ QPixmap SignPicture(std::size_t index, qreal devicePixelRatio) {
 
 } // namespace
 
-const std::array<const char*, 12>& SignPictures() {
+const std::array<const char*, 12>& signPictures() {
     static const std::array<const char*, 12> pictures{
         ":/signs/aries.svg",     ":/signs/taurus.svg",   ":/signs/gemini.svg",
         ":/signs/cancer.svg",    ":/signs/leo.svg",      ":/signs/virgo.svg",
@@ -91,69 +91,69 @@ const std::array<const char*, 12>& SignPictures() {
 ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     setObjectName(QStringLiteral("frmZelvorin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    PrepareWindow(*this);
+    prepareWindow(*this);
 
     auto* client = new QWidget(this);
-    client->setFixedSize(Px(9795), Px(7470));
+    client->setFixedSize(px(9795), px(7470));
     setCentralWidget(client);
 
-    LinkLabel* forum = AddForumLabel(client, Twips(202, 30, 9390, 195), shell_);
+    LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), shell_);
 
     tabs_ = new QTabBar(client);
     tabs_->setObjectName(QStringLiteral("Tabs"));
-    tabs_->setFont(Verdana(8.25, FontStyle::Bold));
+    tabs_->setFont(verdana(8.25, FontStyle::Bold));
     tabs_->setDrawBase(true);
     tabs_->setExpanding(false);
     tabs_->addTab(QStringLiteral("Sun Sign Traits"));
     tabs_->addTab(QStringLiteral("Travel Traits"));
-    tabs_->setGeometry(Twips(0, 360, 9800, 290));
+    tabs_->setGeometry(twips(0, 360, 9800, 290));
     tabs_->setAccessibleName(QStringLiteral("Profile pages"));
     tabs_->setUsesScrollButtons(false);
-    connect(tabs_, &QTabBar::currentChanged, this, &ResultWindow::Tabs_Click);
+    connect(tabs_, &QTabBar::currentChanged, this, &ResultWindow::showChosenPage);
 
-    fraSunSign_ = BuildSunSignPage(client);
-    fraTravel_ = BuildTravelPage(client);
+    sunSignPage_ = buildSunSignPage(client);
+    travelPage_ = buildTravelPage(client);
 
     auto* fraFullBrand = new QGroupBox(client);
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
-    fraFullBrand->setGeometry(Twips(0, 6600, 6465, 855));
-    const BrandLabels brand = AddBrandLabels(fraFullBrand, Twips(120, 165, 6225, 615),
-                                             Twips(120, 165, 6225, 615), colors::Brick, shell_);
+    fraFullBrand->setGeometry(twips(0, 6600, 6465, 855));
+    const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6225, 615),
+                                             twips(120, 165, 6225, 615), colors::Brick, shell_);
 
     const auto addButton = [client](const QString& caption, const char* name, int left) {
         auto* button = new QPushButton(caption, client);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(Twips(left, 6855, 1005, 345));
+        button->setGeometry(twips(left, 6855, 1005, 345));
         return button;
     };
-    cmdPrint_ = addButton(QStringLiteral("&Print"), "cmdPrint", 6600);
-    cmdExit_ = addButton(QStringLiteral("E&xit"), "cmdExit", 7650);
-    cmdBack_ = addButton(QStringLiteral("&Back"), "cmdBack", 8715);
-    connect(cmdPrint_, &QPushButton::clicked, this, &ResultWindow::cmdPrint_Click);
-    connect(cmdExit_, &QPushButton::clicked, this, &ResultWindow::cmdExit_Click);
-    connect(cmdBack_, &QPushButton::clicked, this, &ResultWindow::cmdBack_Click);
+    printButton_ = addButton(QStringLiteral("&Print"), "cmdPrint", 6600);
+    exitButton_ = addButton(QStringLiteral("E&xit"), "cmdExit", 7650);
+    backButton_ = addButton(QStringLiteral("&Back"), "cmdBack", 8715);
+    connect(printButton_, &QPushButton::clicked, this, &ResultWindow::print);
+    connect(exitButton_, &QPushButton::clicked, this, &ResultWindow::exit);
+    connect(backButton_, &QPushButton::clicked, this, &ResultWindow::goBack);
 
-    BuildMenus();
+    buildMenus();
 
-    setTabOrder(txtPositiveTraits_, tabs_);
-    setTabOrder(tabs_, txtNegativeTraits_);
-    setTabOrder(txtNegativeTraits_, cmdBack_);
-    setTabOrder(cmdBack_, cmdExit_);
-    setTabOrder(cmdExit_, cmdPrint_);
-    setTabOrder(cmdPrint_, forum);
+    setTabOrder(positiveTraitsBox_, tabs_);
+    setTabOrder(tabs_, negativeTraitsBox_);
+    setTabOrder(negativeTraitsBox_, backButton_);
+    setTabOrder(backButton_, exitButton_);
+    setTabOrder(exitButton_, printButton_);
+    setTabOrder(printButton_, forum);
     setTabOrder(forum, brand.lblFullBrand);
-    PressOnEnter({cmdPrint_, cmdExit_, cmdBack_});
+    pressOnEnter({printButton_, exitButton_, backButton_});
 
     // Form_Load: the sun-sign page in front, tab 1 selected.
-    Tabs_Click();
+    showChosenPage();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    txtPositiveTraits_->setFocus();
+    positiveTraitsBox_->setFocus();
 }
 
-QWidget* ResultWindow::BuildSunSignPage(QWidget* client) {
+QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
     auto* page = new QWidget(client);
     page->setObjectName(QStringLiteral("fraSunSign"));
-    page->setGeometry(Twips(0, 650, 9800, 5955));
+    page->setGeometry(twips(0, 650, 9800, 5955));
     page->setAutoFillBackground(true);
 
     struct Row {
@@ -164,141 +164,141 @@ QWidget* ResultWindow::BuildSunSignPage(QWidget* client) {
         const char* valueName;
     };
     const Row rows[] = {
-        {315, 0, "Element", &lblElement_, "lblElement"},
-        {706, 1, "Ruling Planet", &lblRulingPlanet_, "lblRulingPlanet"},
-        {1097, 4, "Lucky Number", &lblLuckyNumber_, "lblLuckyNumber"},
-        {1488, 5, "Lucky Color", &lblLuckyColor_, "lblLuckyColor"},
-        {1879, 6, "Lucky Day", &lblLuckyDay_, "lblLuckyDay"},
-        {2270, 9, "BirthStone", &lblBirthStone_, "lblBirthStone"},
-        {2661, 10, "Quality", &lblQuality_, "lblQuality"},
-        {3052, 7, "Compatibility", &lblCompatibility_, "lblCompatibility"},
+        {315, 0, "Element", &elementLabel_, "lblElement"},
+        {706, 1, "Ruling Planet", &rulingPlanetLabel_, "lblRulingPlanet"},
+        {1097, 4, "Lucky Number", &luckyNumberLabel_, "lblLuckyNumber"},
+        {1488, 5, "Lucky Color", &luckyColorLabel_, "lblLuckyColor"},
+        {1879, 6, "Lucky Day", &luckyDayLabel_, "lblLuckyDay"},
+        {2270, 9, "BirthStone", &birthStoneLabel_, "lblBirthStone"},
+        {2661, 10, "Quality", &qualityLabel_, "lblQuality"},
+        {3052, 7, "Compatibility", &compatibilityLabel_, "lblCompatibility"},
     };
     for (const Row& row : rows) {
-        AddCaption(page, row.captionIndex, QString::fromLatin1(row.caption),
-                   Twips(180, row.top, 1950, 195));
-        *row.value = AddLabel(page, row.valueName, QString(),
-                              Twips(kValueLeft, row.top, kValueWidth, 195), Verdana(8.25));
+        addCaption(page, row.captionIndex, QString::fromLatin1(row.caption),
+                   twips(180, row.top, 1950, 195));
+        *row.value = addLabel(page, row.valueName, QString(),
+                              twips(kValueLeft, row.top, kValueWidth, 195), verdana(8.25));
     }
 
     QLabel* famousCaption =
-        AddCaption(page, 8, QStringLiteral("Famous Personalities Born Under this Sign"),
-                   Twips(180, 3450, 1860, 645));
+        addCaption(page, 8, QStringLiteral("Famous Personalities Born Under this Sign"),
+                   twips(180, 3450, 1860, 645));
     famousCaption->setWordWrap(true);
     famousCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblFamousPersons_ = AddLabel(page, "lblFamousPersons", QString(),
-                                 Twips(kValueLeft, 3675, 7395, 420), Verdana(8.25));
-    lblFamousPersons_->setWordWrap(true);
-    lblFamousPersons_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    famousPersonsLabel_ = addLabel(page, "lblFamousPersons", QString(),
+                                   twips(kValueLeft, 3675, 7395, 420), verdana(8.25));
+    famousPersonsLabel_->setWordWrap(true);
+    famousPersonsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const QString positive = QStringLiteral("Positive Traits");
     const QString negative = QStringLiteral("Negative Traits");
-    AddCaption(page, 2, positive, Twips(180, 4470, 1950, 195));
-    txtPositiveTraits_ =
-        AddTraitBox(page, "txtPositiveTraits", positive, Twips(2190, 4217, 7400, 700));
-    AddCaption(page, 3, negative, Twips(180, 5295, 1950, 195));
-    txtNegativeTraits_ =
-        AddTraitBox(page, "txtNegativeTraits", negative, Twips(2190, 5040, 7400, 700));
+    addCaption(page, 2, positive, twips(180, 4470, 1950, 195));
+    positiveTraitsBox_ =
+        addTraitBox(page, "txtPositiveTraits", positive, twips(2190, 4217, 7400, 700));
+    addCaption(page, 3, negative, twips(180, 5295, 1950, 195));
+    negativeTraitsBox_ =
+        addTraitBox(page, "txtNegativeTraits", negative, twips(2190, 5040, 7400, 700));
 
-    lblSunSign_ = AddLabel(page, "lblSunSign", QString(), Twips(7410, 150, 1350, 345),
-                           Verdana(14.25, FontStyle::Bold), colors::Brick);
-    picSunSign_ = new QLabel(page);
-    picSunSign_->setObjectName(QStringLiteral("picSunSign"));
-    picSunSign_->setGeometry(Twips(6590, 550, 3000, 3000));
+    signNameLabel_ = addLabel(page, "lblSunSign", QString(), twips(7410, 150, 1350, 345),
+                              verdana(14.25, FontStyle::Bold), colors::Brick);
+    signPicture_ = new QLabel(page);
+    signPicture_->setObjectName(QStringLiteral("picSunSign"));
+    signPicture_->setGeometry(twips(6590, 550, 3000, 3000));
     return page;
 }
 
-QWidget* ResultWindow::BuildTravelPage(QWidget* client) {
+QWidget* ResultWindow::buildTravelPage(QWidget* client) {
     auto* page = new QWidget(client);
     page->setObjectName(QStringLiteral("fraTravel"));
-    page->setGeometry(Twips(0, 650, 9800, 5955));
+    page->setGeometry(twips(0, 650, 9800, 5955));
     page->setAutoFillBackground(true);
 
-    AddCaption(page, 11, QStringLiteral("Kind of Travel"), Twips(180, 360, 1365, 195));
-    lblTravelKind_ =
-        AddLabel(page, "lblTravelKind", QString(), Twips(180, 720, 9330, 915), Verdana(8.25));
-    AddCaption(page, 12, QStringLiteral("Travel Profile"), Twips(180, 1800, 1335, 195));
-    lblTravelProfile_ =
-        AddLabel(page, "lblTravelProfile", QString(), Twips(180, 2160, 9330, 3315), Verdana(8.25));
-    for (QLabel* label : {lblTravelKind_, lblTravelProfile_}) {
+    addCaption(page, 11, QStringLiteral("Kind of Travel"), twips(180, 360, 1365, 195));
+    travelKindLabel_ =
+        addLabel(page, "lblTravelKind", QString(), twips(180, 720, 9330, 915), verdana(8.25));
+    addCaption(page, 12, QStringLiteral("Travel Profile"), twips(180, 1800, 1335, 195));
+    travelProfileLabel_ =
+        addLabel(page, "lblTravelProfile", QString(), twips(180, 2160, 9330, 3315), verdana(8.25));
+    for (QLabel* label : {travelKindLabel_, travelProfileLabel_}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     return page;
 }
 
-void ResultWindow::BuildMenus() {
+void ResultWindow::buildMenus() {
     QMenuBar* bar = menuBar();
-    bar->setFont(Verdana(8.25));
+    bar->setFont(verdana(8.25));
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* print = file->addAction(QStringLiteral("&Print"), this, &ResultWindow::cmdPrint_Click);
+    QAction* print = file->addAction(QStringLiteral("&Print"), this, &ResultWindow::print);
     print->setObjectName(QStringLiteral("mnuPrint"));
-    QAction* back = file->addAction(QStringLiteral("&Back"), this, &ResultWindow::cmdBack_Click);
+    QAction* back = file->addAction(QStringLiteral("&Back"), this, &ResultWindow::goBack);
     back->setObjectName(QStringLiteral("mnuBack"));
     file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &ResultWindow::cmdExit_Click);
+    QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &ResultWindow::exit);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
-    AddWebMenus(*this, shell_);
-    PrepareMenus(*this);
+    addWebMenus(*this, shell_);
+    prepareMenus(*this);
 }
 
-void ResultWindow::Fill(const SignRecord& row, std::size_t catalogueIndex) {
-    lblSunSign_->setText(ToQString(row.SignName));
-    lblSunSign_->adjustSize();
+void ResultWindow::fill(const SignRecord& row, std::size_t catalogueIndex) {
+    signNameLabel_->setText(toQString(row.SignName));
+    signNameLabel_->adjustSize();
     // Centred over the picture.
-    const int centre = picSunSign_->geometry().center().x();
-    lblSunSign_->move(centre - lblSunSign_->width() / 2, lblSunSign_->y());
+    const int centre = signPicture_->geometry().center().x();
+    signNameLabel_->move(centre - signNameLabel_->width() / 2, signNameLabel_->y());
 
-    lblElement_->setText(CaptionText(row.Element));
-    lblRulingPlanet_->setText(CaptionText(row.RulingPlanet));
-    txtPositiveTraits_->setPlainText(ToQString(row.PositiveTraits));
-    txtNegativeTraits_->setPlainText(ToQString(row.NegativeTraits));
-    lblLuckyNumber_->setText(CaptionText(row.LuckyNumber));
-    lblLuckyColor_->setText(CaptionText(row.LuckyColor));
-    lblLuckyDay_->setText(CaptionText(row.LuckyDay));
-    lblCompatibility_->setText(CaptionText(row.Compatibility));
-    lblFamousPersons_->setText(CaptionText(row.FamousPersons));
-    lblBirthStone_->setText(CaptionText(row.BirthStone));
-    lblQuality_->setText(CaptionText(row.Quality));
-    lblTravelKind_->setText(CaptionText(row.TravelKind));
-    lblTravelProfile_->setText(CaptionText(row.TravelProfile));
+    elementLabel_->setText(captionText(row.Element));
+    rulingPlanetLabel_->setText(captionText(row.RulingPlanet));
+    positiveTraitsBox_->setPlainText(toQString(row.PositiveTraits));
+    negativeTraitsBox_->setPlainText(toQString(row.NegativeTraits));
+    luckyNumberLabel_->setText(captionText(row.LuckyNumber));
+    luckyColorLabel_->setText(captionText(row.LuckyColor));
+    luckyDayLabel_->setText(captionText(row.LuckyDay));
+    compatibilityLabel_->setText(captionText(row.Compatibility));
+    famousPersonsLabel_->setText(captionText(row.FamousPersons));
+    birthStoneLabel_->setText(captionText(row.BirthStone));
+    qualityLabel_->setText(captionText(row.Quality));
+    travelKindLabel_->setText(captionText(row.TravelKind));
+    travelProfileLabel_->setText(captionText(row.TravelProfile));
 
-    picSunSign_->setPixmap(SignPicture(catalogueIndex, devicePixelRatioF()));
-    picSunSign_->setProperty("pictureNumber", int(catalogueIndex) + 1);
-    picSunSign_->setAccessibleName(QStringLiteral("The sign of ") + ToQString(row.SignName));
+    signPicture_->setPixmap(signPicture(catalogueIndex, devicePixelRatioF()));
+    signPicture_->setProperty("pictureNumber", int(catalogueIndex) + 1);
+    signPicture_->setAccessibleName(QStringLiteral("The sign of ") + toQString(row.SignName));
 }
 
-void ResultWindow::Tabs_Click() {
+void ResultWindow::showChosenPage() {
     // The page behind is hidden, not only covered, so neither Tab nor a screen reader finds it.
     const bool sunSign = tabs_->currentIndex() == 0;
-    QWidget* front = sunSign ? fraSunSign_ : fraTravel_;
-    QWidget* covered = sunSign ? fraTravel_ : fraSunSign_;
+    QWidget* front = sunSign ? sunSignPage_ : travelPage_;
+    QWidget* covered = sunSign ? travelPage_ : sunSignPage_;
     covered->hide();
     front->show();
     front->raise();
 }
 
-void ResultWindow::cmdBack_Click() {
+void ResultWindow::goBack() {
     backInProgress_ = true;
-    shell_.ShowMainWindow();
+    shell_.showMainWindow();
     close();
 }
 
-void ResultWindow::cmdExit_Click() {
+void ResultWindow::exit() {
     close();
 }
 
-void ResultWindow::cmdPrint_Click() {
-    shell_.ShowReportWindow();
+void ResultWindow::print() {
+    shell_.showReportWindow();
 }
 
 void ResultWindow::closeEvent(QCloseEvent* event) {
-    if (!backInProgress_ && !shell_.IsEnding()) {
-        shell_.ShowFarewellWindow();
+    if (!backInProgress_ && !shell_.isEnding()) {
+        shell_.showFarewellWindow();
     }
-    shell_.WindowClosed(this);
+    shell_.windowClosed(this);
     event->accept();
 }
 

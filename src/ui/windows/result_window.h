@@ -25,47 +25,47 @@ public:
     explicit ResultWindow(Shell& shell);
 
     // Puts the sign's name, attributes and picture (catalogue index + 1) into the controls.
-    void Fill(const SignRecord& row, std::size_t catalogueIndex);
+    void fill(const SignRecord& row, std::size_t catalogueIndex);
 
-    void cmdBack_Click();
-    void cmdExit_Click();
-    void cmdPrint_Click();
-    void Tabs_Click();
+    void goBack();
+    void exit();
+    void print();
+    void showChosenPage();
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
 
 private:
-    QWidget* BuildSunSignPage(QWidget* client);
-    QWidget* BuildTravelPage(QWidget* client);
-    void BuildMenus();
+    QWidget* buildSunSignPage(QWidget* client);
+    QWidget* buildTravelPage(QWidget* client);
+    void buildMenus();
 
     Shell& shell_;
     QTabBar* tabs_ = nullptr;
-    QWidget* fraSunSign_ = nullptr;
-    QWidget* fraTravel_ = nullptr;
-    QLabel* lblSunSign_ = nullptr;
-    QLabel* picSunSign_ = nullptr;
-    QLabel* lblElement_ = nullptr;
-    QLabel* lblRulingPlanet_ = nullptr;
-    QLabel* lblLuckyNumber_ = nullptr;
-    QLabel* lblLuckyColor_ = nullptr;
-    QLabel* lblLuckyDay_ = nullptr;
-    QLabel* lblBirthStone_ = nullptr;
-    QLabel* lblQuality_ = nullptr;
-    QLabel* lblCompatibility_ = nullptr;
-    QLabel* lblFamousPersons_ = nullptr;
-    QPlainTextEdit* txtPositiveTraits_ = nullptr;
-    QPlainTextEdit* txtNegativeTraits_ = nullptr;
-    QLabel* lblTravelKind_ = nullptr;
-    QLabel* lblTravelProfile_ = nullptr;
-    QPushButton* cmdPrint_ = nullptr;
-    QPushButton* cmdExit_ = nullptr;
-    QPushButton* cmdBack_ = nullptr;
+    QWidget* sunSignPage_ = nullptr;
+    QWidget* travelPage_ = nullptr;
+    QLabel* signNameLabel_ = nullptr;
+    QLabel* signPicture_ = nullptr;
+    QLabel* elementLabel_ = nullptr;
+    QLabel* rulingPlanetLabel_ = nullptr;
+    QLabel* luckyNumberLabel_ = nullptr;
+    QLabel* luckyColorLabel_ = nullptr;
+    QLabel* luckyDayLabel_ = nullptr;
+    QLabel* birthStoneLabel_ = nullptr;
+    QLabel* qualityLabel_ = nullptr;
+    QLabel* compatibilityLabel_ = nullptr;
+    QLabel* famousPersonsLabel_ = nullptr;
+    QPlainTextEdit* positiveTraitsBox_ = nullptr;
+    QPlainTextEdit* negativeTraitsBox_ = nullptr;
+    QLabel* travelKindLabel_ = nullptr;
+    QLabel* travelProfileLabel_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QPushButton* backButton_ = nullptr;
     bool backInProgress_ = false;
 };
 
 // The twelve sign pictures in catalogue order, "IMG" of the result window.
-const std::array<const char*, 12>& SignPictures();
+const std::array<const char*, 12>& signPictures();
 
 } // namespace zelvorin
