@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     main->findChild<QLineEdit*>("txtName")->setText("Ann");
     main->find();
     {
-        ReportWindow report(shell);
+        ReportWindow report(services, shell.reading());
         report.show();
         QApplication::processEvents();
         save(&report, folder, "report-top");
@@ -73,12 +73,12 @@ int main(int argc, char* argv[]) {
         save(&report, folder, "report-bottom");
     }
     {
-        AboutWindow about(shell);
+        AboutWindow about(services);
         about.show();
         QApplication::processEvents();
         save(&about, folder, "about");
     }
-    FarewellWindow farewell(shell);
+    FarewellWindow farewell(services);
     farewell.show();
     QApplication::processEvents();
     save(&farewell, folder, "farewell");

@@ -1,5 +1,7 @@
 #include "ui/qt_services.h"
 
+#include "logic/site/web_pages.h"
+
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
 #include "ui/style/window_style.h"
@@ -282,6 +284,10 @@ bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
 
 void QtServices::endProgram() {
     QCoreApplication::exit(0);
+}
+
+void openPage(Services& services, std::string_view pageKey) {
+    services.openAddress(QString::fromStdString(pageAddress(pageKey)));
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <chrono>
+#include <string_view>
 
 class QTextDocument;
 class QWidget;
@@ -65,5 +66,8 @@ public:
     // Ends the event loop; nothing runs after the current handler returns.
     virtual void endProgram() = 0;
 };
+
+// Opens the product site's page named by `pageKey` in the user's browser.
+void openPage(Services& services, std::string_view pageKey);
 
 } // namespace zelvorin

@@ -2,6 +2,7 @@
 
 #include "logic/signs/sign_catalogue.h"
 #include "logic/site/update_reminder.h"
+#include "logic/signs/sun_sign.h"
 #include "logic/site/web_pages.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/about_window.h"
@@ -150,7 +151,7 @@ void Shell::checkUpdateReminder() {
             MessageStyle::YesNoQuestion);
         writeSetting(settings, kReminderSetting, formatStamp(today));
         if (answer == MessageAnswer::Yes) {
-            openWebPage(PageKey::DownloadWebPage);
+            openPage(services_, PageKey::DownloadWebPage);
         }
         break;
     }
@@ -178,6 +179,42 @@ void Shell::unloadAllAndEnd() {
     services_.endProgram();
 }
 
+void Shell::find(const QString& name, const QString& month, const QString& day,
+                 const QString& year) {
+    reading_.PersonName = name.toStdString();
+    reading_.BirthDay = day.toStdString();
+    reading_.BirthMonth = month.toStdString();
+    reading_.BirthYear = year.toStdString();
+    showReading(resolveSunSign(reading_.BirthMonth, reading_.BirthDay));
+    showResultWindow();
+    closeForSwitch(main_);
+}
+
+void Shell::goBack() {
+    showMainWindow();
+    closeForSwitch(result_);
+}
+
+void Shell::closeForSwitch(QWidget* window) {
+    if (!window) {
+        return;
+    }
+    switching_ = true;
+    window->close();
+    switching_ = false;
+}
+
+void Shell::workingWindowClosed(QWidget* window) {
+    if (window == main_) {
+        main_ = nullptr; // the next show makes it afresh, even before this one is deleted
+    } else if (window == result_) {
+        result_ = nullptr;
+    }
+    if (!switching_ && !ending_) {
+        showFarewellWindow();
+    }
+}
+
 void Shell::showReading(std::string_view signName) {
     const auto index = SignCatalogue::find(signName);
     if (!index) {
@@ -185,31 +222,57 @@ void Shell::showReading(std::string_view signName) {
     }
     const SignRecord& row = SignCatalogue::rows()[*index];
     copyAttributes(row, reading_);
-    if (!result_) {
-        result_ = new ResultWindow(*this);
-    }
+    makeResultWindow();
     result_->fill(row, *index);
 }
 
-void Shell::showMainWindow() {
-    if (!main_) {
-        main_ = new MainWindow(*this);
+void Shell::makeMainWindow() {
+    if (main_) {
+        return;
     }
+    main_ = new MainWindow(services_);
+    MainWindow* window = main_;
+    QObject::connect(window, &MainWindow::findRequested, window,
+                     [this](const QString& name, const QString& month, const QString& day,
+                            const QString& year) { find(name, month, day, year); });
+    QObject::connect(window, &MainWindow::aboutRequested, window, [this] { showAboutWindow(); });
+    QObject::connect(window, &MainWindow::closed, window,
+                     [this, window] { workingWindowClosed(window); });
+}
+
+void Shell::makeResultWindow() {
+    if (result_) {
+        return;
+    }
+    result_ = new ResultWindow(services_);
+    ResultWindow* window = result_;
+    QObject::connect(window, &ResultWindow::backRequested, window, [this] { goBack(); });
+    QObject::connect(window, &ResultWindow::reportRequested, window,
+                     [this] { showReportWindow(); });
+    QObject::connect(window, &ResultWindow::aboutRequested, window, [this] { showAboutWindow(); });
+    QObject::connect(window, &ResultWindow::closed, window,
+                     [this, window] { workingWindowClosed(window); });
+}
+
+void Shell::showMainWindow() {
+    makeMainWindow();
     showCentred(*main_);
     main_->activateWindow();
 }
 
 void Shell::showResultWindow() {
-    if (!result_) {
-        result_ = new ResultWindow(*this);
-    }
+    makeResultWindow();
     showCentred(*result_);
     result_->activateWindow();
 }
 
 void Shell::showFarewellWindow() {
     if (!farewell_) {
-        farewell_ = new FarewellWindow(*this);
+        farewell_ = new FarewellWindow(services_);
+        QObject::connect(farewell_, &FarewellWindow::closed, farewell_, [this] {
+            farewell_ = nullptr;
+            unloadAllAndEnd();
+        });
     }
     farewell_->showOnTop();
 }
@@ -218,12 +281,9 @@ namespace {
 
 // Shows a modal window that names no owner, then gives the keyboard back to the working window
 // it was opened from: without an owner, nothing else would activate that window again.
-template <typename Window> void showModal(Shell& shell, QWidget* opener) {
+void showModal(QDialog& window, QWidget* opener) {
     QPointer<QWidget> back = opener;
-    {
-        Window window(shell);
-        window.exec();
-    }
+    window.exec();
     if (back) {
         back->activateWindow();
     }
@@ -232,29 +292,13 @@ template <typename Window> void showModal(Shell& shell, QWidget* opener) {
 } // namespace
 
 void Shell::showAboutWindow() {
-    showModal<AboutWindow>(*this, result_ ? static_cast<QWidget*>(result_) : main_);
+    AboutWindow about(services_);
+    showModal(about, result_ ? static_cast<QWidget*>(result_) : main_);
 }
 
 void Shell::showReportWindow() {
-    showModal<ReportWindow>(*this, result_);
-}
-
-void Shell::windowClosed(const QWidget* window) {
-    if (window == main_) {
-        main_ = nullptr;
-    } else if (window == result_) {
-        result_ = nullptr;
-    } else if (window == farewell_) {
-        farewell_ = nullptr;
-    }
-}
-
-void Shell::openWebPage(std::string_view pageKey) {
-    openWebAddress(pageAddress(pageKey));
-}
-
-void Shell::openWebAddress(const std::string& address) {
-    services_.openAddress(QString::fromStdString(address));
+    ReportWindow report(services_, reading_);
+    showModal(report, result_);
 }
 
 } // namespace zelvorin

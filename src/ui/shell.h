@@ -1,13 +1,20 @@
 // The application shell: start-up, the moves between windows, and the end of the program.
 //
-// How the parts meet: main.cpp makes a QtServices and a Shell and calls StartProgram. The shell
-// owns the one Reading and shows the windows: the main window (MainWindow, "frmMain") and the
-// result window (ResultWindow, "frmZelvorin") take turns, exactly one of them open; the about
-// window and the report window open modally over them; closing a working window other than by a
-// switch brings the farewell window, whose closing ends the program. Windows are made afresh each
-// time they are shown and deleted when closed. The logic they use (sign resolution, catalogue,
-// report, saved readings, addresses, settings) is the plain C++ of src/core, src/report, src/web;
-// everything they ask of the outside world goes through Services.
+// How the parts meet: main.cpp makes a QtServices and a Shell and calls start(). The shell owns
+// the one Reading and every switch between windows: the main window (MainWindow, "frmMain") and
+// the result window (ResultWindow, "frmZelvorin") take turns, exactly one of them open; the
+// about window and the report window open modally over them; closing a working window other
+// than by a switch brings the farewell window, whose closing ends the program. Windows are made
+// afresh each time they are shown and deleted when closed. A window asks the shell for a switch
+// only through its signals (findRequested, backRequested, reportRequested, aboutRequested,
+// closed); everything it asks of the outside world goes through Services.
+//
+// The layers, by folder under src/:
+//   logic/        plain C++ without Qt (signs, report, storage, site); includes only logic/
+//   ui/           this shell, the services and their Qt implementation
+//   ui/windows/   the five windows; a window never includes another window, and only the
+//                 shell includes windows/
+//   ui/widgets/   the controls the windows share; ui/style/ their look; ui/files/ file handling
 #pragma once
 
 #include "logic/signs/reading.h"
@@ -50,26 +57,24 @@ public:
     void unloadAllAndEnd();
     bool isEnding() const { return ending_; }
 
+    // The find action: stores the name and the date in the Reading, resolves the sign, shows
+    // its profile in the result window and closes the main window.
+    void find(const QString& name, const QString& month, const QString& day, const QString& year);
+
     // Looks the sign up, copies its attributes into the Reading and fills the result window,
     // creating it if need be. A name that matches no sign changes nothing.
     void showReading(std::string_view signName);
 
-    // The moves between windows.
+    // The moves between windows. A working window that closes other than by one of these
+    // switches brings the farewell window; the farewell window's closing ends the program.
     void showMainWindow();
     void showResultWindow();
+    void goBack(); // from the result window to a fresh main window
     void showFarewellWindow();
     void showAboutWindow();
     void showReportWindow();
 
-    // A closing window says so, so the next show creates it afresh even before the closed one
-    // is deleted.
-    void windowClosed(const QWidget* window);
-
-    void openWebPage(std::string_view pageKey);
-    void openWebAddress(const std::string& address);
-
-    Reading& reading() { return reading_; }
-    Services& services() { return services_; }
+    const Reading& reading() const { return reading_; }
 
     // The windows now open, or null.
     MainWindow* mainWindow() const;
@@ -77,6 +82,13 @@ public:
     FarewellWindow* farewellWindow() const;
 
 private:
+    // Makes the working window if it is not open, and listens to what it asks for.
+    void makeMainWindow();
+    void makeResultWindow();
+    // Closes a working window as part of a switch, which brings no farewell window.
+    void closeForSwitch(QWidget* window);
+    void workingWindowClosed(QWidget* window);
+
     // Writes the reminder stamp that CheckUpdateReminder left for later, if any.
     void writePendingStamp();
 
@@ -87,6 +99,7 @@ private:
     QPointer<FarewellWindow> farewell_;
     int promotionNumber_ = 0;
     bool ending_ = false;
+    bool switching_ = false;
     std::string pendingStamp_;
 };
 

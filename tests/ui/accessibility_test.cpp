@@ -60,11 +60,11 @@ QWidget* openWindow(Program& program, const QString& which) {
             QTest::keyClick(tabs, Qt::Key_Right);
         }
     } else if (which == "report") {
-        window = new ReportWindow(program.shell);
+        window = new ReportWindow(program.services, program.shell.reading());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     } else if (which == "about") {
-        window = new AboutWindow(program.shell);
+        window = new AboutWindow(program.services);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     } else if (which == "farewell") {
@@ -153,9 +153,9 @@ void AccessibilityTest::everyControlHasAName() {
     program.find("Ann", "May", "5");
     QCOMPARE(unnamedControls(program.result()), QStringList{});
     {
-        ReportWindow report(program.shell);
+        ReportWindow report(program.services, program.shell.reading());
         QCOMPARE(unnamedControls(&report), QStringList{});
-        AboutWindow about(program.shell);
+        AboutWindow about(program.services);
         QCOMPARE(unnamedControls(&about), QStringList{});
     }
     program.result()->close();
@@ -173,7 +173,7 @@ void AccessibilityTest::traitAndReportBoxesAreReadable() {
         QPlainTextEdit* traits = child<QPlainTextEdit>(program.result(), box);
         QCOMPARE(accessibleText(traits), traits->toPlainText());
     }
-    ReportWindow report(program.shell);
+    ReportWindow report(program.services, program.shell.reading());
     report.show();
     QVERIFY(accessibleText(child(&report, "RTB")).startsWith("Name: Ann"));
 }

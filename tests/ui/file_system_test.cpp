@@ -107,7 +107,7 @@ int saveInChild(const ChildOptions& options) {
         services.answers = {MessageAnswer::Yes};
     });
     program.find("Ann", "March", "5", "1990");
-    ReportWindow report(program.shell);
+    ReportWindow report(program.services, program.shell.reading());
     program.services.fileNames = {options.path};
     if (!applyFaults(options)) {
         return 3;

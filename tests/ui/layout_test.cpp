@@ -111,10 +111,10 @@ void LayoutTest::otherWindowsShowEveryText() {
     Program program;
     program.find("Ann", "May", "5");
     {
-        ReportWindow report(program.shell);
+        ReportWindow report(program.services, program.shell.reading());
         QCOMPARE(report.size(), QSize(515, 524));
         QCOMPARE(clippedTexts(&report), QStringList{});
-        AboutWindow about(program.shell);
+        AboutWindow about(program.services);
         QCOMPARE(about.size(), QSize(428, 227));
         QCOMPARE(clippedTexts(&about), QStringList{});
     }

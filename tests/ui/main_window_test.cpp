@@ -75,8 +75,10 @@ void MainWindowTest::opensWithEmptyNameAndFirstItems() {
 
 void MainWindowTest::emptyNameIsRefused() {
     Program program;
-    program.shell.reading().PersonName = "Earlier";
+    program.find("Earlier", "May", "5");
+    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
     MainWindow* main = program.main();
+    child<QLineEdit>(main, "txtName")->clear();
     child<QComboBox>(main, "cboMonth")->setFocus();
     QTest::mouseClick(child<QPushButton>(main, "cmdProceed"), Qt::LeftButton);
 

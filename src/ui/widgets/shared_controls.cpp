@@ -2,7 +2,7 @@
 
 #include "logic/site/site.h"
 #include "logic/site/web_pages.h"
-#include "ui/shell.h"
+#include "ui/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 
@@ -19,7 +19,7 @@ void showInFront(LinkLabel* front, LinkLabel* covered) {
     front->raise();
 }
 
-LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Shell& shell) {
+LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Services& services) {
     const std::string_view host = siteHost();
     const QString text =
         QStringLiteral("The Most Popular Online Korvath Discussion Forum. Click Here To Visit ") +
@@ -29,12 +29,12 @@ LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Shell& shell) {
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     QObject::connect(label, &LinkLabel::clicked, label,
-                     [&shell] { shell.openWebPage(PageKey::HomePage); });
+                     [&services] { openPage(services, PageKey::HomePage); });
     return label;
 }
 
 BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
-                           const QColor& textColor, Shell& shell) {
+                           const QColor& textColor, Services& services) {
     const QFont font = verdana(8.25, FontStyle::BoldUnderline);
     BrandLabels labels{};
     labels.lblCobrand =
@@ -48,20 +48,20 @@ BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRec
     }
     showInFront(labels.lblFullBrand, labels.lblCobrand);
     QObject::connect(labels.lblFullBrand, &LinkLabel::clicked, labels.lblFullBrand,
-                     [&shell] { shell.openWebPage(PageKey::FullyBranded); });
+                     [&services] { openPage(services, PageKey::FullyBranded); });
     QObject::connect(labels.lblCobrand, &LinkLabel::clicked, labels.lblCobrand,
-                     [&shell] { shell.openWebPage(PageKey::CoBrand); });
+                     [&services] { openPage(services, PageKey::CoBrand); });
     return labels;
 }
 
-void addWebMenus(QMainWindow& window, Shell& shell) {
+void addWebMenus(QMainWindow& window, Services& services, std::function<void()> showAbout) {
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     const auto addPage = [&](const QString& caption, const char* name, std::string_view key) {
         QAction* action = help->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         QObject::connect(action, &QAction::triggered, &window,
-                         [&shell, key] { shell.openWebPage(key); });
+                         [&services, key] { openPage(services, key); });
     };
     addPage(QStringLiteral("&Online Help"), "mnuOnline", PageKey::HelpWebPage);
     addPage(QStringLiteral("&Visit Us Online"), "mnuVisit", PageKey::HomePage);
@@ -70,19 +70,19 @@ void addWebMenus(QMainWindow& window, Shell& shell) {
     help->addSeparator();
     QAction* about = help->addAction(QStringLiteral("&About Software"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    QObject::connect(about, &QAction::triggered, &window, [&shell] { shell.showAboutWindow(); });
+    QObject::connect(about, &QAction::triggered, &window, std::move(showAbout));
 
     QAction* donate = window.menuBar()->addAction(QStringLiteral("&Donate"));
     donate->setObjectName(QStringLiteral("mnuDonate"));
     QObject::connect(donate, &QAction::triggered, &window,
-                     [&shell] { shell.openWebPage(PageKey::Donate); });
+                     [&services] { openPage(services, PageKey::Donate); });
 
     // Never switched on, so it claims no access key: Alt+O stays with the Open button.
     QAction* makeMoney = window.menuBar()->addAction(QStringLiteral("Make Money Online"));
     makeMoney->setObjectName(QStringLiteral("mnuMakeMoney"));
     makeMoney->setEnabled(false);
     QObject::connect(makeMoney, &QAction::triggered, &window,
-                     [&shell] { shell.openWebPage(PageKey::FullyBranded); });
+                     [&services] { openPage(services, PageKey::FullyBranded); });
 }
 
 } // namespace zelvorin

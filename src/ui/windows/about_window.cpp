@@ -2,7 +2,7 @@
 
 #include "logic/site/site.h"
 #include "logic/site/web_pages.h"
-#include "ui/shell.h"
+#include "ui/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 
@@ -24,7 +24,7 @@ void sizeToText(QLabel* label, const QRect& box, int clientWidth) {
 
 } // namespace
 
-AboutWindow::AboutWindow(Shell& shell) {
+AboutWindow::AboutWindow(Services& services) {
     setObjectName(QStringLiteral("frmAbout"));
     prepareWindow(*this);
     setModal(true);
@@ -59,7 +59,7 @@ AboutWindow::AboutWindow(Shell& shell) {
                      homeBox, verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
     sizeToText(lblHomePage, homeBox, clientWidth);
     connect(lblHomePage, &LinkLabel::clicked, this,
-            [&shell] { shell.openWebPage(PageKey::HomePage); });
+            [&services] { openPage(services, PageKey::HomePage); });
 
     QLabel* offer = addLabel(
         this, "Label3",
@@ -76,7 +76,7 @@ AboutWindow::AboutWindow(Shell& shell) {
     sizeToText(lblCobrand, cobrandBox, clientWidth);
     // This window's co-branding link leads to the fully-branded offer.
     connect(lblCobrand, &LinkLabel::clicked, this,
-            [&shell] { shell.openWebPage(PageKey::FullyBranded); });
+            [&services] { openPage(services, PageKey::FullyBranded); });
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line2"));

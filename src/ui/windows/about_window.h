@@ -7,13 +7,13 @@
 
 namespace zelvorin {
 
-class Shell;
+class Services;
 
 class AboutWindow : public ModalWindow {
     Q_OBJECT
 
 public:
-    explicit AboutWindow(Shell& shell);
+    explicit AboutWindow(Services& services);
 };
 
 } // namespace zelvorin

@@ -2,7 +2,7 @@
 
 #include "logic/site/site.h"
 #include "logic/site/web_pages.h"
-#include "ui/shell.h"
+#include "ui/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/modal_window.h"
@@ -66,7 +66,7 @@ const std::array<QString, 4>& FarewellWindow::appeals() {
     return appeals;
 }
 
-FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
+FarewellWindow::FarewellWindow(Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmFarewell"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -86,8 +86,8 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     caption->adjustSize();
 
     // A fresh draw of one of the four appeals each time the window is made.
-    shell_.services().seedRandom();
-    const auto k = static_cast<std::size_t>(shell_.services().random() * 4.0f);
+    services_.seedRandom();
+    const auto k = static_cast<std::size_t>(services_.random() * 4.0f);
     appealLabel_ = addLabel(this, "Label2", appeals().at(std::min<std::size_t>(k, 3)),
                             twips(120, 840, 6975, 1095), verdana(9.75, FontStyle::Bold));
     appealLabel_->setWordWrap(true);
@@ -108,7 +108,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
     exitButton_ = new QPushButton(QStringLiteral("E&xit"), this);
     exitButton_->setObjectName(QStringLiteral("cmdClose"));
     exitButton_->setGeometry(twips(6000, 2760, 1245, 375));
-    connect(exitButton_, &QPushButton::clicked, this, [this] { shell_.unloadAllAndEnd(); });
+    connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
 
     QGroupBox* frame2 = addNavyFrame(this, "Frame2", QStringLiteral("Refer A Friend"),
                                      twips(120, 3240, 7065, 1455));
@@ -154,7 +154,7 @@ FarewellWindow::FarewellWindow(Shell& shell) : shell_(shell) {
         twips(75, 4250, 3585, 210), verdana(9, FontStyle::BoldUnderline), colors::Yellow);
     condenseToFit(lblGoToHome);
     connect(lblGoToHome, &LinkLabel::clicked, this,
-            [this] { shell_.openWebPage(PageKey::KorvathSoftwares); });
+            [this] { openPage(services_, PageKey::KorvathSoftwares); });
 
     setTabOrder(exitButton_, senderNameEdit_);
     setTabOrder(senderNameEdit_, referButton_);
@@ -229,7 +229,7 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if ((watched == senderEmailEdit_ || watched == friendEmailEdit_) &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
-            shell_.services().showMessage(
+            services_.showMessage(
                 this, QStringLiteral("Email Address Cannot Contain Space"), MessageStyle::Error);
             static_cast<QWidget*>(watched)->setFocus();
             return true;
@@ -244,7 +244,7 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
 void FarewellWindow::visitForum() {
     if (forumCheck_->isChecked()) {
         forumCheck_->setChecked(false);
-        shell_.openWebPage(PageKey::HomePage);
+        openPage(services_, PageKey::HomePage);
     }
 }
 
@@ -256,7 +256,7 @@ void FarewellWindow::referFriend() {
     const QString friendEmail = trimBlanks(friendEmailEdit_->text());
 
     const auto refuse = [this](const char* text) {
-        shell_.services().showMessage(this, QString::fromLatin1(text), MessageStyle::Error);
+        services_.showMessage(this, QString::fromLatin1(text), MessageStyle::Error);
     };
     if (email == friendEmail) {
         return refuse("Please Enter Distinct Email Addresses");
@@ -279,15 +279,14 @@ void FarewellWindow::referFriend() {
             return refuse(missing[i]);
         }
     }
-    shell_.openWebAddress(
+    services_.openAddress(QString::fromStdString(
         tellAFriendAddress({name.toStdString(), email.toStdString(), message.toStdString(),
-                            friendName.toStdString(), friendEmail.toStdString()}));
+                            friendName.toStdString(), friendEmail.toStdString()})));
 }
 
 void FarewellWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    shell_.windowClosed(this);
-    shell_.unloadAllAndEnd();
+    emit closed();
 }
 
 } // namespace zelvorin

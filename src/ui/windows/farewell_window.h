@@ -14,13 +14,13 @@ class QPushButton;
 
 namespace zelvorin {
 
-class Shell;
+class Services;
 
 class FarewellWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FarewellWindow(Shell& shell);
+    explicit FarewellWindow(Services& services);
 
     // Shows the window above every other one without taking the focus.
     void showOnTop();
@@ -29,6 +29,9 @@ public:
     void visitForum();
 
     static const std::array<QString, 4>& appeals();
+
+signals:
+    void closed(); // by its Exit button or its close box: the program ends
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
@@ -41,7 +44,7 @@ private:
     QString placeholder(const QObject* box) const;
     void setBoxText(QObject* box, const QString& text);
 
-    Shell& shell_;
+    Services& services_;
     QLabel* appealLabel_ = nullptr;
     QCheckBox* forumCheck_ = nullptr;
     QPushButton* exitButton_ = nullptr;

@@ -1,10 +1,9 @@
 #include "ui/windows/main_window.h"
 
 #include "logic/signs/date_lists.h"
-#include "logic/signs/sun_sign.h"
 #include "logic/storage/saved_reading.h"
 #include "ui/files/saved_reading_file.h"
-#include "ui/shell.h"
+#include "ui/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/accessible_controls.h"
 #include "ui/widgets/link_label.h"
@@ -46,7 +45,7 @@ void selectItem(QComboBox* list, const QString& text) {
 
 } // namespace
 
-MainWindow::MainWindow(Shell& shell) : shell_(shell) {
+MainWindow::MainWindow(Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(*this);
@@ -55,7 +54,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     client->setFixedSize(px(7245), px(5310));
     setCentralWidget(client);
 
-    LinkLabel* forum = addForumLabel(client, twips(1147, 0, 4950, 435), shell_);
+    LinkLabel* forum = addForumLabel(client, twips(1147, 0, 4950, 435), services_);
 
     openButton_ = new QPushButton(QStringLiteral("&Open Previously Saved Reading"), client);
     openButton_->setObjectName(QStringLiteral("cmdOpen"));
@@ -121,7 +120,7 @@ MainWindow::MainWindow(Shell& shell) : shell_(shell) {
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
     fraFullBrand->setGeometry(twips(30, 4440, 7185, 855));
     const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6945, 615),
-                                             twips(120, 160, 6945, 615), colors::Brick, shell_);
+                                             twips(120, 160, 6945, 615), colors::Brick, services_);
     fullBrandOffer_ = brand.lblFullBrand;
     cobrandOffer_ = brand.lblCobrand;
 
@@ -201,32 +200,23 @@ void MainWindow::buildMenus() {
     QAction* exit = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
-    addWebMenus(*this, shell_);
+    addWebMenus(*this, services_, [this] { emit aboutRequested(); });
     prepareMenus(*this);
 }
 
 void MainWindow::find() {
     if (nameEdit_->text().isEmpty()) {
-        shell_.services().showMessage(this, QStringLiteral("Please enter your name"),
+        services_.showMessage(this, QStringLiteral("Please enter your name"),
                                       MessageStyle::Error);
         nameEdit_->setFocus();
         return;
     }
-    Reading& reading = shell_.reading();
-    reading.PersonName = nameEdit_->text().toStdString();
-    reading.BirthDay = dayList_->currentText().toStdString();
-    reading.BirthMonth = monthList_->currentText().toStdString();
-    reading.BirthYear = yearList_->currentText().toStdString();
-
-    shell_.showReading(resolveSunSign(reading.BirthMonth, reading.BirthDay));
-    shell_.showResultWindow();
-
-    findInProgress_ = true;
-    close();
+    emit findRequested(nameEdit_->text(), monthList_->currentText(), dayList_->currentText(),
+                       yearList_->currentText());
 }
 
 void MainWindow::openSavedReadingFile() {
-    const QString path = shell_.services().openFileName(QStringLiteral("Select the source file"),
+    const QString path = services_.openFileName(QStringLiteral("Select the source file"),
                                                         QStringLiteral("Sornavel (*.zvn)|*.zvn"),
                                                         QStringLiteral("zvn"));
     if (path.isEmpty()) {
@@ -242,7 +232,7 @@ void MainWindow::openSavedReading(const QString& path) {
         saved = readSavedReadingFile(path);
     }
     if (!saved) {
-        shell_.services().showMessage(this, QStringLiteral("Please Check The File."),
+        services_.showMessage(this, QStringLiteral("Please Check The File."),
                                       MessageStyle::Error);
         return;
     }
@@ -262,11 +252,8 @@ void MainWindow::bringFullBrandToFront() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!findInProgress_ && !shell_.isEnding()) {
-        shell_.showFarewellWindow();
-    }
-    shell_.windowClosed(this);
     event->accept();
+    emit closed();
 }
 
 } // namespace zelvorin

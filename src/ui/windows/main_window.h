@@ -14,16 +14,16 @@ class QPushButton;
 namespace zelvorin {
 
 class LinkLabel;
-class Shell;
+class Services;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Shell& shell);
+    explicit MainWindow(Services& services);
 
-    // The find action: refuses an empty name, stores the name and the date in the Reading,
-    // resolves the sign, shows its profile in the result window and closes this window.
+    // The find button: refuses an empty name, otherwise asks for the profile of the name and
+    // the date shown (findRequested).
     void find();
     // Asks for a saved reading and opens it.
     void openSavedReadingFile();
@@ -35,6 +35,12 @@ public:
     void bringCoBrandToFront();
     void bringFullBrandToFront();
 
+signals:
+    void findRequested(const QString& name, const QString& month, const QString& day,
+                       const QString& year);
+    void aboutRequested();
+    void closed(); // by any means: the shell decides what follows
+
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +49,7 @@ private:
     void fillLists();
     void buildMenus();
 
-    Shell& shell_;
+    Services& services_;
     QLineEdit* nameEdit_ = nullptr;
     QComboBox* monthList_ = nullptr;
     QComboBox* dayList_ = nullptr;
@@ -53,7 +59,6 @@ private:
     QMenu* fileMenu_ = nullptr;
     LinkLabel* fullBrandOffer_ = nullptr;
     LinkLabel* cobrandOffer_ = nullptr;
-    bool findInProgress_ = false;
 };
 
 } // namespace zelvorin

@@ -3,7 +3,7 @@
 #include "logic/report/report_composer.h"
 #include "logic/storage/saved_reading.h"
 #include "ui/files/whole_file.h"
-#include "ui/shell.h"
+#include "ui/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/report_text_box.h"
@@ -20,14 +20,15 @@
 
 namespace zelvorin {
 
-ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
+ReportWindow::ReportWindow(Services& services, const Reading& reading)
+    : services_(services), reading_(reading) {
     setObjectName(QStringLiteral("frmSave"));
     prepareWindow(*this);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(px(7725), px(7860));
 
-    LinkLabel* forum = addForumLabel(this, twips(1387, 0, 4950, 435), shell_);
+    LinkLabel* forum = addForumLabel(this, twips(1387, 0, 4950, 435), services_);
 
     reportBox_ = new ReportTextBox(this);
     reportBox_->setObjectName(QStringLiteral("RTB"));
@@ -58,7 +59,7 @@ ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
     fraFullBrand->setPalette(buttonFace);
     fraFullBrand->setAutoFillBackground(true);
     const BrandLabels brand = addBrandLabels(fraFullBrand, twips(150, 165, 7425, 615),
-                                             twips(150, 165, 7425, 615), colors::LinkBlue, shell_);
+                                             twips(150, 165, 7425, 615), colors::LinkBlue, services_);
 
     setTabOrder(reportBox_, cmdPrint);
     setTabOrder(cmdPrint, cmdSave);
@@ -71,9 +72,9 @@ ReportWindow::ReportWindow(Shell& shell) : shell_(shell) {
 
 void ReportWindow::writeReport() {
     reportBox_->enableReportLinks(
-        [this](const QString& address) { shell_.openWebAddress(address.toStdString()); });
+        [this](const QString& address) { services_.openAddress(address); });
     RichTextSink sink(QTextCursor(reportBox_->document()));
-    composeReport(shell_.reading(), sink);
+    composeReport(reading_, sink);
     reportBox_->detectWebAddresses();
     reportBox_->moveCursor(QTextCursor::Start); // the view opens on the report's first line
 }
@@ -84,13 +85,13 @@ void ReportWindow::done(int result) {
 }
 
 void ReportWindow::saveReading() {
-    const QString path = shell_.services().saveFileName(
+    const QString path = services_.saveFileName(
         QStringLiteral("Save Your Zelvorin Result ...."),
         QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
-    const Reading& reading = shell_.reading();
+    const Reading& reading = reading_;
     const auto bytes = encodeSavedReading(
         {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear});
 
@@ -100,7 +101,7 @@ void ReportWindow::saveReading() {
                                ? writeWholeFile(path, QByteArray::fromStdString(*bytes))
                                : QStringLiteral("The name holds a character that cannot be saved.");
     if (!reason.isEmpty()) {
-        shell_.services().showMessage(
+        services_.showMessage(
             this,
             QStringLiteral("The reading could not be saved as \"%1\".\r%2")
                 .arg(QFileInfo(path).fileName(), reason),
@@ -113,7 +114,7 @@ void ReportWindow::print() {
     cursor.clearSelection();
     reportBox_->setTextCursor(cursor);
 
-    Services& services = shell_.services();
+    Services& services = services_;
     if (!services.hasDefaultPrinter()) {
         const MessageAnswer answer =
             services.showMessage(this,
@@ -133,7 +134,7 @@ void ReportWindow::print() {
 
 void ReportWindow::saveAsPdf() {
     const QString path =
-        shell_.services().saveFileName(QStringLiteral("Save the Report as PDF"),
+        services_.saveFileName(QStringLiteral("Save the Report as PDF"),
                                        QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
@@ -152,7 +153,7 @@ void ReportWindow::saveAsPdf() {
                                ? writeWholeFile(path, bytes)
                                : QStringLiteral("The PDF could not be made.");
     if (!reason.isEmpty()) {
-        shell_.services().showMessage(this,
+        services_.showMessage(this,
                                       QStringLiteral("The report could not be saved as \"%1\".\r%2")
                                           .arg(QFileInfo(path).fileName(), reason),
                                       MessageStyle::Error);

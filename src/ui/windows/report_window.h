@@ -8,13 +8,14 @@
 namespace zelvorin {
 
 class ReportTextBox;
-class Shell;
+class Services;
+struct Reading;
 
 class ReportWindow : public ModalWindow {
     Q_OBJECT
 
 public:
-    explicit ReportWindow(Shell& shell);
+    ReportWindow(Services& services, const Reading& reading);
 
     // Writes the reading's name and birth date as a saved-reading file, whole or not at all.
     void saveReading();
@@ -29,7 +30,8 @@ private:
     void writeReport(); // Form_Load
     void saveAsPdf();
 
-    Shell& shell_;
+    Services& services_;
+    const Reading& reading_;
     ReportTextBox* reportBox_ = nullptr;
 };
 

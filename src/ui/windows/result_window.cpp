@@ -1,6 +1,6 @@
 #include "ui/windows/result_window.h"
 
-#include "ui/shell.h"
+#include "ui/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/modal_window.h"
@@ -88,7 +88,7 @@ const std::array<const char*, 12>& signPictures() {
     return pictures;
 }
 
-ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
+ResultWindow::ResultWindow(Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmZelvorin"));
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(*this);
@@ -97,7 +97,7 @@ ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     client->setFixedSize(px(9795), px(7470));
     setCentralWidget(client);
 
-    LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), shell_);
+    LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), services_);
 
     tabs_ = new QTabBar(client);
     tabs_->setObjectName(QStringLiteral("Tabs"));
@@ -118,7 +118,7 @@ ResultWindow::ResultWindow(Shell& shell) : shell_(shell) {
     fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
     fraFullBrand->setGeometry(twips(0, 6600, 6465, 855));
     const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6225, 615),
-                                             twips(120, 165, 6225, 615), colors::Brick, shell_);
+                                             twips(120, 165, 6225, 615), colors::Brick, services_);
 
     const auto addButton = [client](const QString& caption, const char* name, int left) {
         auto* button = new QPushButton(caption, client);
@@ -240,7 +240,7 @@ void ResultWindow::buildMenus() {
     QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &ResultWindow::exit);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
-    addWebMenus(*this, shell_);
+    addWebMenus(*this, services_, [this] { emit aboutRequested(); });
     prepareMenus(*this);
 }
 
@@ -281,9 +281,7 @@ void ResultWindow::showChosenPage() {
 }
 
 void ResultWindow::goBack() {
-    backInProgress_ = true;
-    shell_.showMainWindow();
-    close();
+    emit backRequested();
 }
 
 void ResultWindow::exit() {
@@ -291,15 +289,12 @@ void ResultWindow::exit() {
 }
 
 void ResultWindow::print() {
-    shell_.showReportWindow();
+    emit reportRequested();
 }
 
 void ResultWindow::closeEvent(QCloseEvent* event) {
-    if (!backInProgress_ && !shell_.isEnding()) {
-        shell_.showFarewellWindow();
-    }
-    shell_.windowClosed(this);
     event->accept();
+    emit closed();
 }
 
 } // namespace zelvorin

@@ -16,21 +16,27 @@ class QWidget;
 
 namespace zelvorin {
 
-class Shell;
+class Services;
 
 class ResultWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ResultWindow(Shell& shell);
+    explicit ResultWindow(Services& services);
 
     // Puts the sign's name, attributes and picture (catalogue index + 1) into the controls.
     void fill(const SignRecord& row, std::size_t catalogueIndex);
 
-    void goBack();
-    void exit();
-    void print();
+    void goBack(); // asks for the main window again (backRequested)
+    void exit();   // closes the window
+    void print();  // asks for the report (reportRequested)
     void showChosenPage();
+
+signals:
+    void backRequested();
+    void reportRequested();
+    void aboutRequested();
+    void closed(); // by any means: the shell decides what follows
 
 protected:
     void closeEvent(QCloseEvent* event) override; // Form_Unload
@@ -40,7 +46,7 @@ private:
     QWidget* buildTravelPage(QWidget* client);
     void buildMenus();
 
-    Shell& shell_;
+    Services& services_;
     QTabBar* tabs_ = nullptr;
     QWidget* sunSignPage_ = nullptr;
     QWidget* travelPage_ = nullptr;
@@ -62,7 +68,6 @@ private:
     QPushButton* printButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QPushButton* backButton_ = nullptr;
-    bool backInProgress_ = false;
 };
 
 // The twelve sign pictures in catalogue order, "IMG" of the result window.
