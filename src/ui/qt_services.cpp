@@ -1,7 +1,6 @@
 #include "ui/qt_services.h"
 
 #include "logic/site/web_pages.h"
-
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
 #include "ui/style/window_style.h"

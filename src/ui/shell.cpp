@@ -1,8 +1,8 @@
 #include "ui/shell.h"
 
 #include "logic/signs/sign_catalogue.h"
-#include "logic/site/update_reminder.h"
 #include "logic/signs/sun_sign.h"
+#include "logic/site/update_reminder.h"
 #include "logic/site/web_pages.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/about_window.h"
@@ -114,11 +114,11 @@ bool Shell::start(const QString& savedReadingPath) {
 void Shell::drawPromotion() {
     const float r = services_.random();
     // Halfway values go to the even number, as the default rounding mode does.
-    promotionNumber_ = static_cast<int>(std::nearbyint(r * 6.0f + 1.0f));
+    const int number = static_cast<int>(std::nearbyint(r * 6.0f + 1.0f));
     if (!main_) {
         return;
     }
-    switch (promotionNumber_) {
+    switch (number) {
     case 1:
     case 3:
     case 5:

@@ -47,7 +47,6 @@ public:
     // One draw per run: 1, 3, 5 bring the co-branding label to the front, 2, 4, 6 the
     // home-business label, 7 changes nothing.
     void drawPromotion();
-    int promotionNumber() const { return promotionNumber_; }
 
     // Every fourteen days, offer to look for an update. The quiet stamp of a first run is only
     // noted here and written once the main window has painted (or when the program ends first).
@@ -97,7 +96,6 @@ private:
     QPointer<MainWindow> main_;
     QPointer<ResultWindow> result_;
     QPointer<FarewellWindow> farewell_;
-    int promotionNumber_ = 0;
     bool ending_ = false;
     bool switching_ = false;
     std::string pendingStamp_;

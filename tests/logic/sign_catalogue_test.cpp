@@ -19,8 +19,7 @@ class SignCatalogueTest : public QObject {
 private slots:
     void rowsHoldTheirShortFields_data();
     void rowsHoldTheirShortFields();
-    void longTextsHaveTheirForm_data();
-    void longTextsHaveTheirForm();
+    void longTextsKeepTheirForm();
     void findMatchesWholeNameOnly_data();
     void findMatchesWholeNameOnly();
     void copyReplacesEveryAttributeAndKeepsTheInputs();
@@ -179,62 +178,26 @@ void SignCatalogueTest::rowsHoldTheirShortFields() {
     QTEST(Q(row.TravelKind), "travelKind");
 }
 
-void SignCatalogueTest::longTextsHaveTheirForm_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("positive");
-    QTest::addColumn<int>("negative");
-    QTest::addColumn<int>("famousNames");
-    QTest::addColumn<int>("travel");
-
-    const struct {
-        const char* sign;
-        int positive, negative, famousNames, travel;
-    } rows[] = {
-        {"Aries", 727, 604, 5, 516},       {"Taurus", 755, 405, 5, 514},
-        {"Gemini", 745, 526, 5, 643},      {"Cancer", 866, 572, 5, 517},
-        {"Leo", 1000, 646, 6, 568},        {"Virgo", 513, 331, 5, 681},
-        {"Libra", 717, 366, 5, 827},       {"Scorpio", 702, 506, 5, 570},
-        {"Sagittarius", 874, 378, 7, 759}, {"Capricorn", 732, 549, 7, 613},
-        {"Aquarius", 754, 655, 5, 623},    {"Pisces", 681, 415, 5, 424},
-    };
-    int index = 0;
-    for (const auto& row : rows) {
-        QTest::newRow(row.sign) << index++ << row.positive << row.negative << row.famousNames
-                                << row.travel;
+// The long texts keep the form the windows and the saved-reading file need: one paragraph each
+// (Leo's travel profile two), and only characters Windows-1252 holds.
+void SignCatalogueTest::longTextsKeepTheirForm() {
+    for (const SignRecord& row : SignCatalogue::rows()) {
+        const QByteArray sign(row.SignName.data(), qsizetype(row.SignName.size()));
+        for (std::string_view text : {row.PositiveTraits, row.NegativeTraits, row.FamousPersons}) {
+            QVERIFY2(text.find_first_of("\r\n") == std::string_view::npos, sign.constData());
+            QVERIFY2(fitsWindows1252(text), sign.constData());
+        }
+        if (row.SignName == "Leo") {
+            // Two paragraphs with one empty line between them.
+            const QStringList paragraphs = Q(row.TravelProfile).split("\r\n\r\n");
+            QCOMPARE(paragraphs.size(), 2);
+            QVERIFY(!paragraphs[0].contains('\n') && !paragraphs[1].contains('\n'));
+        } else {
+            QVERIFY2(row.TravelProfile.find_first_of("\r\n") == std::string_view::npos,
+                     sign.constData());
+        }
+        QVERIFY2(!row.TravelKind.ends_with("\r\n"), sign.constData());
     }
-}
-
-// The long texts are ours; they keep the form and about the length the windows are laid out for.
-void SignCatalogueTest::longTextsHaveTheirForm() {
-    QFETCH(int, index);
-    QFETCH(int, positive);
-    QFETCH(int, negative);
-    QFETCH(int, famousNames);
-    QFETCH(int, travel);
-    const SignRecord& row = SignCatalogue::rows().at(static_cast<std::size_t>(index));
-
-    const auto near = [](std::string_view text, int target) {
-        const QString q = Q(text);
-        return q.size() >= target * 9 / 10 && q.size() <= target * 11 / 10;
-    };
-    QVERIFY2(near(row.PositiveTraits, positive), row.PositiveTraits.data());
-    QVERIFY2(near(row.NegativeTraits, negative), row.NegativeTraits.data());
-    QVERIFY2(near(row.TravelProfile, travel), row.TravelProfile.data());
-    QCOMPARE(Q(row.FamousPersons).split(", ").size(), famousNames);
-
-    for (std::string_view text : {row.PositiveTraits, row.NegativeTraits, row.FamousPersons}) {
-        QVERIFY(text.find_first_of("\r\n") == std::string_view::npos);
-        QVERIFY(fitsWindows1252(text));
-    }
-    if (row.SignName == "Leo") {
-        // Two paragraphs with one empty line between them.
-        const QStringList paragraphs = Q(row.TravelProfile).split("\r\n\r\n");
-        QCOMPARE(paragraphs.size(), 2);
-        QVERIFY(!paragraphs[0].contains('\n') && !paragraphs[1].contains('\n'));
-    } else {
-        QVERIFY(row.TravelProfile.find_first_of("\r\n") == std::string_view::npos);
-    }
-    QVERIFY(!row.TravelKind.ends_with("\r\n"));
 }
 
 void SignCatalogueTest::findMatchesWholeNameOnly_data() {

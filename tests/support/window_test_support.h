@@ -19,21 +19,23 @@
 
 namespace zelvorin::testing {
 
+// The control or menu item of `window` with the object name `name`. A missing one fails the
+// current test and gives a stand-in that belongs to nothing, so the test ends with its failure
+// instead of crashing the whole test program.
 template <typename T = QWidget> T* child(QWidget* window, const char* name) {
-    T* child = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    if (!child) {
-        qWarning("no child %s", name);
+    if (T* found = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr) {
+        return found;
     }
-    return child;
+    QTest::qFail(qPrintable(QStringLiteral("%1 has no %2 named %3")
+                                .arg(window ? window->objectName() : QStringLiteral("no window"),
+                                     QString::fromLatin1(T::staticMetaObject.className()),
+                                     QString::fromLatin1(name))),
+                 __FILE__, __LINE__);
+    return new T; // kept for the rest of the failed test program
 }
 
-// The QAction behind a menu item, found by its object name.
 inline QAction* menuItem(QWidget* window, const char* name) {
-    QAction* action = window ? window->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
-    if (!action) {
-        qWarning("no menu item %s", name);
-    }
-    return action;
+    return child<QAction>(window, name);
 }
 
 // Presses Tab in `window` from its focused control until the focus comes back, and names each

@@ -264,10 +264,12 @@ void ReportWindowTest::linksAreOffOnceTheWindowCloses() {
     Program program;
     program.find("Ann", "March", "5");
     ReportWindow report(program.services, program.shell.reading());
-    QVERIFY(report.reportBox()->linksEnabled());
     report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    const QPoint link = firstLinkPoint(report.reportBox());
     report.close();
-    QVERIFY(!report.reportBox()->linksEnabled());
+    QTest::mousePress(report.reportBox()->viewport(), Qt::LeftButton, {}, link);
+    QVERIFY(program.services.openedAddresses.isEmpty());
 }
 
 void ReportWindowTest::printsTheWholeReport_data() {

@@ -244,24 +244,21 @@ void ShellTest::printOpensTheReportModally() {
 
 void ShellTest::coBrandDraws_data() {
     QTest::addColumn<float>("draw");
-    QTest::addColumn<int>("number");
     QTest::addColumn<QString>("front");
-    QTest::newRow("0 gives 1: co-brand") << 0.0f << 1 << "lblCobrand";
-    QTest::newRow("1/12 is halfway, goes to 2: full brand") << 1.0f / 12 << 2 << "lblFullBrand";
-    QTest::newRow("0.3 gives 3: co-brand") << 0.3f << 3 << "lblCobrand";
-    QTest::newRow("5/12 is halfway, goes to 4: full brand") << 5.0f / 12 << 4 << "lblFullBrand";
-    QTest::newRow("0.7 gives 5: co-brand") << 0.7f << 5 << "lblCobrand";
-    QTest::newRow("0.85 gives 6: full brand") << 0.85f << 6 << "lblFullBrand";
-    QTest::newRow("11/12 is halfway, goes to 6") << 11.0f / 12 << 6 << "lblFullBrand";
-    QTest::newRow("0.99 gives 7: layout order") << 0.99f << 7 << "lblFullBrand";
+    QTest::newRow("0 gives 1: co-brand") << 0.0f << "lblCobrand";
+    QTest::newRow("1/12 is halfway, goes to 2: full brand") << 1.0f / 12 << "lblFullBrand";
+    QTest::newRow("0.3 gives 3: co-brand") << 0.3f << "lblCobrand";
+    QTest::newRow("5/12 is halfway, goes to 4: full brand") << 5.0f / 12 << "lblFullBrand";
+    QTest::newRow("0.7 gives 5: co-brand") << 0.7f << "lblCobrand";
+    QTest::newRow("0.85 gives 6: full brand") << 0.85f << "lblFullBrand";
+    QTest::newRow("11/12 is halfway, goes to 6") << 11.0f / 12 << "lblFullBrand";
+    QTest::newRow("0.99 gives 7: layout order") << 0.99f << "lblFullBrand";
 }
 
 void ShellTest::coBrandDraws() {
     QFETCH(float, draw);
-    QFETCH(int, number);
     QFETCH(QString, front);
     Program program([draw](FakeServices& services) { services.draws = {draw}; });
-    QCOMPARE(program.shell.promotionNumber(), number);
     MainWindow* main = program.main();
     QWidget* frame = child(main, "fraFullBrand");
     QLabel* shown =
@@ -390,7 +387,7 @@ void ShellTest::startUpOpensTheNamedReading() {
     // The reminder and the draw ran as at any start; a first run's stamp follows the first paint.
     QTRY_COMPARE(QString::fromStdString(readSetting(services.memorySettings, kReminderSetting)),
                  QString("2026-12-12"));
-    QCOMPARE(shell.promotionNumber(), 1);
+    QVERIFY(services.draws.empty()); // the promotional draw was made
     QCOMPARE(services.endings, 0);
     QVERIFY(services.dialogs.isEmpty()); // no Open dialog: the file is named
     if (window == "frmZelvorin") {

@@ -20,7 +20,6 @@ public:
     // links: any other scheme a name might hold stays plain text.
     void enableReportLinks(LinkOpener opener);
     void disableReportLinks();
-    bool linksEnabled() const { return static_cast<bool>(opener_); }
 
     // Marks the web addresses of the present text as links (while links are on).
     void detectWebAddresses();

@@ -229,8 +229,8 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if ((watched == senderEmailEdit_ || watched == friendEmailEdit_) &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
-            services_.showMessage(
-                this, QStringLiteral("Email Address Cannot Contain Space"), MessageStyle::Error);
+            services_.showMessage(this, QStringLiteral("Email Address Cannot Contain Space"),
+                                  MessageStyle::Error);
             static_cast<QWidget*>(watched)->setFocus();
             return true;
         }

@@ -206,8 +206,7 @@ void MainWindow::buildMenus() {
 
 void MainWindow::find() {
     if (nameEdit_->text().isEmpty()) {
-        services_.showMessage(this, QStringLiteral("Please enter your name"),
-                                      MessageStyle::Error);
+        services_.showMessage(this, QStringLiteral("Please enter your name"), MessageStyle::Error);
         nameEdit_->setFocus();
         return;
     }
@@ -216,9 +215,9 @@ void MainWindow::find() {
 }
 
 void MainWindow::openSavedReadingFile() {
-    const QString path = services_.openFileName(QStringLiteral("Select the source file"),
-                                                        QStringLiteral("Sornavel (*.zvn)|*.zvn"),
-                                                        QStringLiteral("zvn"));
+    const QString path =
+        services_.openFileName(QStringLiteral("Select the source file"),
+                               QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
@@ -232,8 +231,7 @@ void MainWindow::openSavedReading(const QString& path) {
         saved = readSavedReadingFile(path);
     }
     if (!saved) {
-        services_.showMessage(this, QStringLiteral("Please Check The File."),
-                                      MessageStyle::Error);
+        services_.showMessage(this, QStringLiteral("Please Check The File."), MessageStyle::Error);
         return;
     }
     nameEdit_->setText(toQString(saved->PersonName));

@@ -58,8 +58,9 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     fraFullBrand->setPalette(buttonFace);
     fraFullBrand->setAutoFillBackground(true);
-    const BrandLabels brand = addBrandLabels(fraFullBrand, twips(150, 165, 7425, 615),
-                                             twips(150, 165, 7425, 615), colors::LinkBlue, services_);
+    const BrandLabels brand =
+        addBrandLabels(fraFullBrand, twips(150, 165, 7425, 615), twips(150, 165, 7425, 615),
+                       colors::LinkBlue, services_);
 
     setTabOrder(reportBox_, cmdPrint);
     setTabOrder(cmdPrint, cmdSave);
@@ -85,9 +86,9 @@ void ReportWindow::done(int result) {
 }
 
 void ReportWindow::saveReading() {
-    const QString path = services_.saveFileName(
-        QStringLiteral("Save Your Zelvorin Result ...."),
-        QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
+    const QString path =
+        services_.saveFileName(QStringLiteral("Save Your Zelvorin Result ...."),
+                               QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
@@ -101,11 +102,10 @@ void ReportWindow::saveReading() {
                                ? writeWholeFile(path, QByteArray::fromStdString(*bytes))
                                : QStringLiteral("The name holds a character that cannot be saved.");
     if (!reason.isEmpty()) {
-        services_.showMessage(
-            this,
-            QStringLiteral("The reading could not be saved as \"%1\".\r%2")
-                .arg(QFileInfo(path).fileName(), reason),
-            MessageStyle::Error);
+        services_.showMessage(this,
+                              QStringLiteral("The reading could not be saved as \"%1\".\r%2")
+                                  .arg(QFileInfo(path).fileName(), reason),
+                              MessageStyle::Error);
     }
 }
 
@@ -135,7 +135,7 @@ void ReportWindow::print() {
 void ReportWindow::saveAsPdf() {
     const QString path =
         services_.saveFileName(QStringLiteral("Save the Report as PDF"),
-                                       QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
+                               QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }
@@ -154,9 +154,9 @@ void ReportWindow::saveAsPdf() {
                                : QStringLiteral("The PDF could not be made.");
     if (!reason.isEmpty()) {
         services_.showMessage(this,
-                                      QStringLiteral("The report could not be saved as \"%1\".\r%2")
-                                          .arg(QFileInfo(path).fileName(), reason),
-                                      MessageStyle::Error);
+                              QStringLiteral("The report could not be saved as \"%1\".\r%2")
+                                  .arg(QFileInfo(path).fileName(), reason),
+                              MessageStyle::Error);
     }
 }
 
