@@ -9,6 +9,7 @@
 // CI runs as root; elsewhere the rows that need it are skipped and say why.
 #include "file_system_support.h"
 #include "logic/storage/saved_reading.h"
+#include "test_files.h"
 #include "ui/qt_services.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/report_window.h"
@@ -328,12 +329,6 @@ private:
     QProcess process_;
     QString said_;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString line(const QStringList& lines, const QString& start) {
     for (const QString& line : lines) {

@@ -1,11 +1,15 @@
 #include "logic/signs/sign_catalogue.h"
+#include "logic/storage/scrambler.h"
 #include "site_address.h"
+#include "test_files.h"
 #include "window_test_support.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -40,6 +44,8 @@ private slots:
     void nameBoxRefusesControlCharacters();
     void linksAndMenusOpenTheirPages_data();
     void linksAndMenusOpenTheirPages();
+    void openRefusesWhatIsNotASavedReading_data();
+    void openRefusesWhatIsNotASavedReading();
 };
 
 void MainWindowTest::cleanup() {
@@ -253,6 +259,61 @@ void MainWindowTest::linksAndMenusOpenTheirPages() {
     QCOMPARE(program.services.openedAddresses, QStringList{expectedPage(page)});
     QCOMPARE(onResult ? static_cast<QWidget*>(program.result()) : program.main(), window);
     QVERIFY(window->isVisible());
+}
+
+void MainWindowTest::openRefusesWhatIsNotASavedReading_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes"); // "<none>": the file does not exist
+    const QByteArray good =
+        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("March") + "\r\n" +
+                                  scrambleText("5") + "\r\n" + scrambleText("1990") + "\r\n");
+    QTest::newRow("wrong extension") << "ann.txt" << good;
+    QTest::newRow("upper-case extension") << "ann.ZVN" << good;
+    QTest::newRow("missing file") << "gone.zvn" << QByteArray("<none>");
+    QTest::newRow("empty file") << "empty.zvn" << QByteArray();
+    QTest::newRow("rich text named .zvn")
+        << "rich.zvn"
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl\\f0 Verdana;}\\f0 Name: Ann\\par}\r\n");
+    QTest::newRow("damaged month")
+        << "month.zvn"
+        << QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("Marhc") + "\r\n" +
+                                     scrambleText("5") + "\r\n" + scrambleText("1990") + "\r\n");
+    QTest::newRow("empty name line")
+        << "noname.zvn"
+        << QByteArray::fromStdString("\r\n" + scrambleText("March") + "\r\n" + scrambleText("5") +
+                                     "\r\n" + scrambleText("1990") + "\r\n");
+    QTest::newRow("too large") << "huge.zvn" << good + QByteArray(70000, 'x');
+    QTest::newRow("a folder") << "dir.zvn" << QByteArray("<folder>");
+    QTest::newRow("a pipe that nothing writes to") << "pipe.zvn" << QByteArray("<fifo>");
+    QTest::newRow("binary") << "binary.zvn"
+                            << QByteArray("\x00\x01\xfe\xff\r\n\x7f\x80\r\n\x00\r\n", 13);
+}
+
+void MainWindowTest::openRefusesWhatIsNotASavedReading() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    if (bytes == "<folder>") {
+        QVERIFY(QDir(folder.path()).mkpath(fileName));
+    } else if (bytes == "<fifo>") {
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (bytes != "<none>") {
+        writeFile(path, bytes);
+    }
+    Program program([&](FakeServices& services) { services.fileNames = {path}; });
+    MainWindow* main = program.main();
+    child<QLineEdit>(main, "txtName")->setText("Typed");
+    child<QComboBox>(main, "cboMonth")->setCurrentText("June");
+    QTest::mouseClick(child<QPushButton>(main, "cmdOpen"), Qt::LeftButton);
+
+    QCOMPARE(program.services.messageTexts(), QStringList{"Please Check The File."});
+    QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
+    QCOMPARE(program.main(), main); // nothing changed
+    QVERIFY(!program.result());
+    QCOMPARE(child<QLineEdit>(main, "txtName")->text(), QString("Typed"));
+    QCOMPARE(child<QComboBox>(main, "cboMonth")->currentText(), QString("June"));
+    QVERIFY(program.shell.reading().PersonName.empty());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,5 +1,6 @@
 #include "logic/storage/scrambler.h"
 #include "site_address.h"
+#include "test_files.h"
 #include "ui/widgets/report_text_box.h"
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
@@ -37,17 +38,6 @@ const QStringList kLabels{"Name: ",
                           "Quality: ",
                           "Travel Kind: ",
                           "Travel Profile: "};
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString pdfText(const QString& path) {
     QProcess pdftotext;
@@ -126,8 +116,6 @@ private slots:
     void saveRefusesAReadingThatWouldNotReadBack();
     void failedSaveIsReportedAndKeepsTheOldFile_data();
     void failedSaveIsReportedAndKeepsTheOldFile();
-    void openRefusesWhatIsNotASavedReading_data();
-    void openRefusesWhatIsNotASavedReading();
 
 private:
     QTemporaryDir dir_;
@@ -472,60 +460,6 @@ void ReportWindowTest::failedSaveIsReportedAndKeepsTheOldFile() {
     } else {
         QVERIFY(!QFileInfo(target).isFile());
     }
-}
-
-void ReportWindowTest::openRefusesWhatIsNotASavedReading_data() {
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("bytes"); // "<none>": the file does not exist
-    const QByteArray good =
-        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("March") + "\r\n" +
-                                  scrambleText("5") + "\r\n" + scrambleText("1990") + "\r\n");
-    QTest::newRow("wrong extension") << "ann.txt" << good;
-    QTest::newRow("upper-case extension") << "ann.ZVN" << good;
-    QTest::newRow("missing file") << "gone.zvn" << QByteArray("<none>");
-    QTest::newRow("empty file") << "empty.zvn" << QByteArray();
-    QTest::newRow("rich text named .zvn")
-        << "rich.zvn"
-        << QByteArray("{\\rtf1\\ansi{\\fonttbl\\f0 Verdana;}\\f0 Name: Ann\\par}\r\n");
-    QTest::newRow("damaged month")
-        << "month.zvn"
-        << QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("Marhc") + "\r\n" +
-                                     scrambleText("5") + "\r\n" + scrambleText("1990") + "\r\n");
-    QTest::newRow("empty name line")
-        << "noname.zvn"
-        << QByteArray::fromStdString("\r\n" + scrambleText("March") + "\r\n" + scrambleText("5") +
-                                     "\r\n" + scrambleText("1990") + "\r\n");
-    QTest::newRow("too large") << "huge.zvn" << good + QByteArray(70000, 'x');
-    QTest::newRow("a folder") << "dir.zvn" << QByteArray("<folder>");
-    QTest::newRow("a pipe that nothing writes to") << "pipe.zvn" << QByteArray("<fifo>");
-    QTest::newRow("binary") << "binary.zvn"
-                            << QByteArray("\x00\x01\xfe\xff\r\n\x7f\x80\r\n\x00\r\n", 13);
-}
-
-void ReportWindowTest::openRefusesWhatIsNotASavedReading() {
-    QFETCH(QString, fileName);
-    QFETCH(QByteArray, bytes);
-    const QString path = dir_.filePath(fileName);
-    if (bytes == "<folder>") {
-        QVERIFY(QDir(dir_.path()).mkpath(fileName));
-    } else if (bytes == "<fifo>") {
-        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    } else if (bytes != "<none>") {
-        writeFile(path, bytes);
-    }
-    Program program([&](FakeServices& services) { services.fileNames = {path}; });
-    MainWindow* main = program.main();
-    child<QLineEdit>(main, "txtName")->setText("Typed");
-    child<QComboBox>(main, "cboMonth")->setCurrentText("June");
-    QTest::mouseClick(child<QPushButton>(main, "cmdOpen"), Qt::LeftButton);
-
-    QCOMPARE(program.services.messageTexts(), QStringList{"Please Check The File."});
-    QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
-    QCOMPARE(program.main(), main); // nothing changed
-    QVERIFY(!program.result());
-    QCOMPARE(child<QLineEdit>(main, "txtName")->text(), QString("Typed"));
-    QCOMPARE(child<QComboBox>(main, "cboMonth")->currentText(), QString("June"));
-    QVERIFY(program.shell.reading().PersonName.empty());
 }
 
 QTEST_MAIN(ReportWindowTest)
