@@ -30,7 +30,7 @@ void Flush() {
 
 // Runs `prepare` untimed, then times `act`, `runs` times; prints the median, the first run
 // (nothing cached yet, as for a user's first action) and the spread.
-void Measure(const char* name, int runs, const std::function<void()>& prepare,
+void measure(const char* name, int runs, const std::function<void()>& prepare,
              const std::function<void()>& act) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
         main->findChild<QComboBox*>("cboDate")->setCurrentIndex(5);
         (void)QTest::qWaitForWindowExposed(main);
     };
-    Measure("find: press to result painted", 200, readyToFind, [&] {
+    measure("find: press to result painted", 200, readyToFind, [&] {
         QTest::mouseClick(shell.mainWindow()->findChild<QPushButton*>("cmdProceed"),
                           Qt::LeftButton);
         ResultWindow* result = shell.resultWindow();
@@ -75,10 +75,10 @@ int main(int argc, char* argv[]) {
         result->repaint();
     });
 
-    Measure(
+    measure(
         "report window: open to painted", 200, [] {},
         [&] {
-            ReportWindow report(shell);
+            ReportWindow report(services, shell.reading());
             report.show();
             (void)QTest::qWaitForWindowExposed(&report);
             report.repaint();
@@ -87,11 +87,11 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("reading.zvn");
-    ReportWindow report(shell);
-    Measure(
+    ReportWindow report(services, shell.reading());
+    measure(
         "save a reading", 200, [&] { services.fileNames = {path}; }, [&] { report.saveReading(); });
     report.close();
-    Measure(
+    measure(
         "open a reading to result shown", 200,
         [&] {
             readyToFind();

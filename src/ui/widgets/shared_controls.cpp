@@ -37,19 +37,19 @@ BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRec
                            const QColor& textColor, Services& services) {
     const QFont font = verdana(8.25, FontStyle::BoldUnderline);
     BrandLabels labels{};
-    labels.lblCobrand =
+    labels.cobrandOffer =
         addLinkLabel(frame, "lblCobrand", captionText(kCobrandText), cobrandBox, font, textColor);
-    labels.lblFullBrand =
+    labels.fullBrandOffer =
         addLinkLabel(frame, "lblFullBrand", kFullBrandText, fullBrandBox, font, textColor);
-    for (LinkLabel* label : {labels.lblCobrand, labels.lblFullBrand}) {
+    for (LinkLabel* label : {labels.cobrandOffer, labels.fullBrandOffer}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setAutoFillBackground(true); // opaque: only the label in front shows
     }
-    showInFront(labels.lblFullBrand, labels.lblCobrand);
-    QObject::connect(labels.lblFullBrand, &LinkLabel::clicked, labels.lblFullBrand,
+    showInFront(labels.fullBrandOffer, labels.cobrandOffer);
+    QObject::connect(labels.fullBrandOffer, &LinkLabel::clicked, labels.fullBrandOffer,
                      [&services] { openPage(services, PageKey::FullyBranded); });
-    QObject::connect(labels.lblCobrand, &LinkLabel::clicked, labels.lblCobrand,
+    QObject::connect(labels.cobrandOffer, &LinkLabel::clicked, labels.cobrandOffer,
                      [&services] { openPage(services, PageKey::CoBrand); });
     return labels;
 }

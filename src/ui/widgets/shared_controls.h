@@ -32,8 +32,8 @@ LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Services& services);
 // The two offers lying on top of each other in `frame`, the home-business one in front; a
 // click on the one in front opens its page.
 struct BrandLabels {
-    LinkLabel* lblFullBrand;
-    LinkLabel* lblCobrand;
+    LinkLabel* fullBrandOffer;
+    LinkLabel* cobrandOffer;
 };
 BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
                            const QColor& textColor, Services& services);

@@ -121,8 +121,8 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     fraFullBrand->setGeometry(twips(30, 4440, 7185, 855));
     const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6945, 615),
                                              twips(120, 160, 6945, 615), colors::Brick, services_);
-    fullBrandOffer_ = brand.lblFullBrand;
-    cobrandOffer_ = brand.lblCobrand;
+    fullBrandOffer_ = brand.fullBrandOffer;
+    cobrandOffer_ = brand.cobrandOffer;
 
     buildMenus();
 

@@ -65,7 +65,7 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
     setTabOrder(reportBox_, cmdPrint);
     setTabOrder(cmdPrint, cmdSave);
     setTabOrder(cmdSave, forum);
-    setTabOrder(forum, brand.lblFullBrand);
+    setTabOrder(forum, brand.fullBrandOffer);
 
     writeReport();
     reportBox_->setFocus();

@@ -141,7 +141,7 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     setTabOrder(backButton_, exitButton_);
     setTabOrder(exitButton_, printButton_);
     setTabOrder(printButton_, forum);
-    setTabOrder(forum, brand.lblFullBrand);
+    setTabOrder(forum, brand.fullBrandOffer);
     pressOnEnter({printButton_, exitButton_, backButton_});
 
     // Form_Load: the sun-sign page in front, tab 1 selected.
