@@ -23,7 +23,7 @@ using namespace zelvorin;
 
 namespace {
 
-void Flush() {
+void flush() {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -53,14 +53,14 @@ int main(int argc, char* argv[]) {
     testing::FakeServices services;
     Shell shell(services);
     shell.start();
-    Flush();
+    flush();
 
     // The main window with a name and a date, ready for the press.
     const auto readyToFind = [&] {
         if (shell.resultWindow()) {
             shell.resultWindow()->goBack();
         }
-        Flush();
+        flush();
         MainWindow* main = shell.mainWindow();
         main->findChild<QLineEdit*>("txtName")->setText("Ann");
         main->findChild<QComboBox*>("cboMonth")->setCurrentIndex(7);
