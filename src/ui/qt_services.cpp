@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -276,8 +277,16 @@ bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
     }
     // Qt hands the job to the print server when the printing ends and drops the server's
     // answer, so a queue that rejects jobs would pass for printed. That answer is still the
-    // last status of the server's library on this thread.
-    const ipp_status_t answer = cupsLastError();
+    // last status of the server's library on this thread. Qt's print plugin loaded that
+    // library to send the job; it is looked up here, not linked, so that a run that prints
+    // nothing never loads it (and the dozen libraries it brings) at start.
+    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!cups) {
+        return true; // the job did not go through the print server's library
+    }
+    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(dlsym(cups, "cupsLastError"));
+    const ipp_status_t answer = lastError ? lastError() : IPP_STATUS_OK;
+    dlclose(cups);
     return answer >= IPP_STATUS_OK && answer <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
