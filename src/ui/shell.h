@@ -54,7 +54,6 @@ public:
 
     // Closes every window and ends the program; closes made here start no second ending.
     void unloadAllAndEnd();
-    bool isEnding() const { return ending_; }
 
     // The find action: stores the name and the date in the Reading, resolves the sign, shows
     // its profile in the result window and closes the main window.
@@ -88,7 +87,7 @@ private:
     void closeForSwitch(QWidget* window);
     void workingWindowClosed(QWidget* window);
 
-    // Writes the reminder stamp that CheckUpdateReminder left for later, if any.
+    // Writes the reminder stamp that checkUpdateReminder() left for later, if any.
     void writePendingStamp();
 
     Services& services_;
