@@ -44,6 +44,21 @@ public:
     // end at once (another copy runs); the event loop is then not started.
     bool start(const QString& savedReadingPath = QString());
 
+    // Closes every window and ends the program; closes made here start no second ending.
+    void unloadAllAndEnd();
+
+    // Looks the sign up, copies its attributes into the Reading and fills the result window,
+    // creating it if need be. A name that matches no sign changes nothing.
+    void showReading(std::string_view signName);
+
+    const Reading& reading() const { return reading_; }
+
+    // The windows now open, or null.
+    MainWindow* mainWindow() const;
+    ResultWindow* resultWindow() const;
+    FarewellWindow* farewellWindow() const;
+
+private:
     // One draw per run: 1, 3, 5 bring the co-branding label to the front, 2, 4, 6 the
     // home-business label, 7 changes nothing.
     void drawPromotion();
@@ -52,16 +67,9 @@ public:
     // noted here and written once the main window has painted (or when the program ends first).
     void checkUpdateReminder();
 
-    // Closes every window and ends the program; closes made here start no second ending.
-    void unloadAllAndEnd();
-
     // The find action: stores the name and the date in the Reading, resolves the sign, shows
     // its profile in the result window and closes the main window.
     void find(const QString& name, const QString& month, const QString& day, const QString& year);
-
-    // Looks the sign up, copies its attributes into the Reading and fills the result window,
-    // creating it if need be. A name that matches no sign changes nothing.
-    void showReading(std::string_view signName);
 
     // The moves between windows. A working window that closes other than by one of these
     // switches brings the farewell window; the farewell window's closing ends the program.
@@ -72,14 +80,6 @@ public:
     void showAboutWindow();
     void showReportWindow();
 
-    const Reading& reading() const { return reading_; }
-
-    // The windows now open, or null.
-    MainWindow* mainWindow() const;
-    ResultWindow* resultWindow() const;
-    FarewellWindow* farewellWindow() const;
-
-private:
     // Makes the working window if it is not open, and listens to what it asks for.
     void makeMainWindow();
     void makeResultWindow();

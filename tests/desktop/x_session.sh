@@ -1,6 +1,7 @@
-# Sourced by the tests that run the built program on a virtual X display: a fresh home, an Xvfb
-# display of its own that answers before the program starts, optionally a window manager, and
-# the helpers that find the program's windows. Everything started here ends with the test.
+# Sourced by the tests that run the built program on a display of their own: a fresh home,
+# cleanup of everything started (x_pids) and of the work folder (x_work), fail and wait_for; and,
+# for X, an Xvfb display that answers before the program starts (x_session_start), optionally a
+# window manager, and the helpers that find the program's windows.
 
 x_work=$(mktemp -d)
 export HOME=$x_work/home XDG_CONFIG_HOME=$x_work/home/.config XDG_RUNTIME_DIR=$x_work/run
@@ -16,12 +17,15 @@ x_cleanup() {
 }
 trap x_cleanup EXIT
 
+# Says what failed, with the end of each log the test kept in its work folder.
 fail() {
+    local log
     echo "FAIL: $*" >&2
-    if [ -f "$x_work/zelvorin.log" ]; then
-        echo "--- the program said:" >&2
-        cat "$x_work/zelvorin.log" >&2
-    fi
+    for log in "$x_work"/*.log; do
+        [ -f "$log" ] || continue
+        echo "--- $(basename "$log"):" >&2
+        tail -n 30 "$log" >&2
+    done
     exit 1
 }
 
