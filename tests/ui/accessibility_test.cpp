@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <cmath>
 
@@ -408,6 +409,9 @@ void AccessibilityTest::linkLabelsAreLinks() {
                 QTest::keyClick(link, key);
                 QCOMPARE(opened, QStringList{page});
             }
+            // Drawn as plain text: a whole text document for each link is what made the main
+            // window slow to build and to paint.
+            QVERIFY2(link->findChildren<QTextDocument*>().isEmpty(), qPrintable(what));
         }
         closeAllWindows();
     }

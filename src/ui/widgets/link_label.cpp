@@ -13,13 +13,29 @@ LinkLabel* addLinkLabel(QWidget* parent, const char* objectName, const QString& 
                         const QRect& box, const QFont& font, const QColor& color) {
     auto* label = new LinkLabel(parent);
     setUpLabel(label, objectName, text, box, font, color);
+    // QLabel sets its text into a whole text document (slow to build and to draw) if the label
+    // can take the focus at that moment; so the focus is allowed only once the text is in.
+    label->setFocusPolicy(Qt::TabFocus);
     return label;
 }
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     installAccessibleControls();
+}
+
+// A label that can take the focus also gets that text document when it is polished and when it
+// gets the focus. A link's text is plain and is drawn as any label's, so those two skip QLabel,
+// which does nothing else for them.
+bool LinkLabel::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        return QFrame::event(event);
+    }
+    return QLabel::event(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
 }
 
 void LinkLabel::mousePressEvent(QMouseEvent* event) {

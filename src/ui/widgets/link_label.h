@@ -10,7 +10,8 @@ namespace zelvorin {
 // A label that acts as a link: hand pointer, clicked() on the release of the left button over
 // it (once for a double-click too), on Enter or Space while it has the focus, and when a screen
 // reader invokes it. It is reached with Tab after the window's other controls, shows the focus,
-// and screen readers see a link named by its text.
+// and screen readers see a link named by its text. Make one with addLinkLabel(), which sets the
+// text before it lets the label take the focus.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
@@ -21,10 +22,12 @@ signals:
     void clicked();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
