@@ -1,17 +1,24 @@
 #include "ui/style/window_style.h"
 
+#include "ui/style/icon_bitmaps.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QPalette>
+#include <QPixmap>
 
 namespace zelvorin {
 
 const QString& verdanaFace() {
     static const QString face = [] {
+        // Asked at the size most of the windows' text has, so that the face the lookup loads
+        // is one the main window draws with anyway.
         QFont verdana(QStringLiteral("Verdana"));
         verdana.setStyleHint(QFont::SansSerif);
+        verdana.setPointSizeF(8.25);
         return QFontInfo(verdana).family();
     }();
     return face;
@@ -56,8 +63,10 @@ QString captionText(const QString& text) {
 QIcon programIcon() {
     static const QIcon icon = [] {
         QIcon bitmaps;
-        for (const int size : {16, 24, 32, 48, 64}) {
-            bitmaps.addFile(QStringLiteral(":/icon/zelvorin-%1.png").arg(size), QSize(size, size));
+        for (const IconBitmap& bitmap : programIconBitmaps()) {
+            const QImage pixels(reinterpret_cast<const uchar*>(bitmap.pixels), bitmap.size,
+                                bitmap.size, QImage::Format_ARGB32_Premultiplied);
+            bitmaps.addPixmap(QPixmap::fromImage(pixels));
         }
         return bitmaps;
     }();

@@ -8,14 +8,13 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTabBar>
 
 namespace zelvorin {
@@ -64,13 +63,8 @@ QPixmap signPicture(std::size_t index, qreal devicePixelRatio) {
         pixmap.load(bitmap);
     }
     if (pixmap.isNull()) {
-        const QSize size(200, 200);
-        pixmap = QPixmap(size * devicePixelRatio);
-        pixmap.fill(Qt::transparent);
-        QSvgRenderer renderer(svg);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
+        // Drawn through Qt's SVG icon engine, which loads the SVG library only when it is needed.
+        pixmap = QIcon(svg).pixmap(QSize(200, 200), devicePixelRatio);
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     QPixmapCache::insert(key, pixmap);
