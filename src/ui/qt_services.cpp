@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -84,14 +85,17 @@ private:
     static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
     // QSettings on a copy of `bytes` in a temporary folder of its own, gone with the copy; no
-    // settings when there are no bytes (a file that could not be read) or no folder.
+    // settings when there are no bytes (a file that could not be read) or no folder. The copy
+    // lives for one call, so it is written plainly, not synced to the disk.
     struct Copy {
         explicit Copy(const std::optional<QByteArray>& bytes) {
             if (!bytes || !folder.isValid()) {
                 return;
             }
             const QString path = folder.filePath(QStringLiteral("settings.ini"));
-            if (bytes->isEmpty() || writeWholeFile(path, *bytes).isEmpty()) {
+            QFile file(path);
+            if (bytes->isEmpty() || (file.open(QIODevice::WriteOnly) &&
+                                     file.write(*bytes) == bytes->size() && file.flush())) {
                 settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
             }
         }
