@@ -2,13 +2,13 @@
 """Times what a person sees on one platform: how long a fresh process takes until its window has
 painted, the program against a minimal Qt window, and the first find of a fresh process.
 
-    startup_compare.py PLATFORM RUNS PROGRAM YARDSTICK FIRST_FIND
+    startup_compare.py PLATFORM RUNS PROGRAM YARDSTICK FIRST_FIND WINDOW_ALONE
 
 PLATFORM is a Qt platform name (offscreen, xcb; xcb uses $DISPLAY). Each process writes
 "painted NANOSECONDS" (monotonic clock) once its window has painted and ends; the time from just
-before it was started until then is its start-up. The program and the yardstick run in pairs,
-in alternating order, so the noise of a shared machine falls on both alike; the ratio is the
-median of the per-pair ratios. A first run starts with no settings at all; a later run with the
+before it was started until then is its start-up. The program, the yardstick and the main window
+alone (the floor: the same window with recorded services) run in rounds, in rotating order, so
+the noise of a shared machine falls on all alike; a ratio is the median of the per-round ratios. A first run starts with no settings at all; a later run with the
 settings a first run left. The runtime folder (the running-copy lock) lies on tmpfs where there
 is one, as on a desktop. Memory is the peak resident size of the whole process.
 """
@@ -60,26 +60,29 @@ def start_up(program, env):
     return (int(words[1]) - start) / 1e6, memory
 
 
-def compare(platform, runs, program, yardstick, root, first_run):
-    results = {program: [], yardstick: []}
+def compare(platform, runs, programs, yardstick, root, first_run):
+    """Returns, for each of `programs` against `yardstick`: (its median ms, the yardstick's
+    median ms, the median ratio, the difference of the median peak memories in MiB)."""
+    everyone = [*programs, yardstick]
+    results = {name: [] for name in everyone}
     later_home = make_home(root)
-    for name in (program, yardstick):  # warm-up; leaves the settings of a first run
+    for name in everyone:  # warm-up; leaves the settings of a first run
         start_up(name, environment(platform, *later_home))
     for i in range(runs):
-        order = (program, yardstick) if i % 2 == 0 else (yardstick, program)
-        for name in order:
+        for name in everyone[i % len(everyone):] + everyone[:i % len(everyone)]:
             home = make_home(root) if first_run else later_home
             results[name].append(start_up(name, environment(platform, *home)))
             if first_run:
                 shutil.rmtree(home[0])
                 shutil.rmtree(home[1])
     shutil.rmtree(later_home[1])
-    ratios = [a[0] / b[0] for a, b in zip(results[program], results[yardstick])]
-    p_ms = statistics.median(r[0] for r in results[program])
-    y_ms = statistics.median(r[0] for r in results[yardstick])
-    memory = statistics.median(r[1] for r in results[program]) - \
-        statistics.median(r[1] for r in results[yardstick])
-    return p_ms, y_ms, statistics.median(ratios), memory
+
+    def median(name, field):
+        return statistics.median(r[field] for r in results[name])
+
+    return [(median(name, 0), median(yardstick, 0),
+             statistics.median(a[0] / b[0] for a, b in zip(results[name], results[yardstick])),
+             median(name, 1) - median(yardstick, 1)) for name in programs]
 
 
 def first_finds(platform, runs, first_find, root):
@@ -93,18 +96,22 @@ def first_finds(platform, runs, first_find, root):
 
 def main():
     platform, runs = sys.argv[1], int(sys.argv[2])
-    program, yardstick, first_find = sys.argv[3:6]
+    program, yardstick, first_find, window_alone = sys.argv[3:7]
     name = NAMES.get(platform, platform)
     with tempfile.TemporaryDirectory() as root:
         for first_run in (True, False):
-            p_ms, y_ms, ratio, memory = compare(platform, runs, program, yardstick, root,
-                                                first_run)
+            measured = compare(platform, runs, [program, window_alone], yardstick, root,
+                               first_run)
+            p_ms, y_ms, ratio, memory = measured[0]
             label = f"start-up, {name}, {'first run' if first_run else 'later run'}"
             verdict = "met" if ratio <= TARGETS.get(platform, 1.0) else "missed"
             print(f"{label:34} {p_ms:7.2f} ms vs {y_ms:6.2f} ms  ratio {ratio:4.2f} "
                   f"(target {TARGETS.get(platform, 1.0):.2f}, {verdict})  "
                   f"memory +{memory:.1f} MiB (target {MEMORY_TARGET:.0f}, "
                   f"{'met' if memory <= MEMORY_TARGET else 'missed'})")
+            a_ms, y_ms, ratio, memory = measured[1]
+            print(f"{'  its main window alone (floor)':34} {a_ms:7.2f} ms vs {y_ms:6.2f} ms  "
+                  f"ratio {ratio:4.2f}  memory +{memory:.1f} MiB")
         median, fastest, slowest = first_finds(platform, runs, first_find, root)
         target = FIND_TARGETS.get(platform, 0.0)
         print(f"{'first find of a fresh process, ' + name:34} {median:7.2f} ms "
