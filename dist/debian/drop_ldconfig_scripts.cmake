@@ -1,8 +1,8 @@
 # Run by CPack once the package is made (CPACK_POST_BUILD_SCRIPTS). CPack takes any shared object
-# under /usr/lib for a library and gives the package maintainer scripts that run ldconfig. The
-# package's only one, /usr/lib/zelvorin/printing.so, is a private module that the program loads
-# by its path, which ldconfig has nothing to do with; Debian runs ldconfig by a trigger anyway.
-# The package is made again without those two scripts.
+# in /usr/lib, or in a folder directly in it, for a library and gives the package maintainer
+# scripts that run ldconfig. The package's only one, /usr/lib/zelvorin/printing.so, is a private
+# module that the program loads by its path, which ldconfig has nothing to do with; Debian runs
+# ldconfig by a trigger anyway. The package is made again without those two scripts.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "[.]deb$")
     continue()
