@@ -3,6 +3,7 @@
 #include "logic/site/web_pages.h"
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
+#include "ui/printing/print_module.h"
 #include "ui/style/window_style.h"
 
 #include <QCoreApplication>
@@ -13,15 +14,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
 #include <cerrno>
-#include <cups/cups.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -265,33 +263,40 @@ QString QtServices::saveFileName(const QString& title, const QString& filter,
 }
 
 bool QtServices::hasDefaultPrinter() {
-    return !QPrinterInfo::defaultPrinter().isNull();
+    // Without print support nothing can be printed, and the report window's answer to "no
+    // printer" is what is left to the user: to save the report as a PDF file instead.
+    return loadPrintModule() && hasDefaultPrinter_();
 }
 
 bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    if (!printer.isValid()) {
+    return loadPrintModule() && printToDefaultPrinter_(&document);
+}
+
+bool QtServices::loadPrintModule() {
+    if (printModuleTried_) {
+        return hasDefaultPrinter_ && printToDefaultPrinter_;
+    }
+    printModuleTried_ = true;
+    // Loaded once and never unloaded: Qt's print support, which it brings, keeps state of its
+    // own for the rest of the run.
+    const QByteArray path = QFile::encodeName(printModulePath());
+    void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        qWarning("Printing is not available: %s", dlerror());
         return false;
     }
-    // The job's name in the print queue (and the name a PDF printer gives the file).
-    printer.setDocName(QStringLiteral("Zelvorin Report"));
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted) {
+    // Typed from the module's own declarations, so the two sides cannot disagree.
+    const auto hasPrinter = reinterpret_cast<decltype(&zelvorin_has_default_printer)>(
+        dlsym(module, "zelvorin_has_default_printer"));
+    const auto print = reinterpret_cast<decltype(&zelvorin_print_to_default_printer)>(
+        dlsym(module, "zelvorin_print_to_default_printer"));
+    if (!hasPrinter || !print) {
+        qWarning("Printing is not available: %s lacks its entry points", path.constData());
         return false;
     }
-    // Qt hands the job to the print server when the printing ends and drops the server's
-    // answer, so a queue that rejects jobs would pass for printed. That answer is still the
-    // last status of the server's library on this thread. Qt's print plugin loaded that
-    // library to send the job; it is looked up here, not linked, so that a run that prints
-    // nothing never loads it (and the dozen libraries it brings) at start.
-    void* cups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!cups) {
-        return true; // the job did not go through the print server's library
-    }
-    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(dlsym(cups, "cupsLastError"));
-    const ipp_status_t answer = lastError ? lastError() : IPP_STATUS_OK;
-    dlclose(cups);
-    return answer >= IPP_STATUS_OK && answer <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    hasDefaultPrinter_ = hasPrinter;
+    printToDefaultPrinter_ = print;
+    return true;
 }
 
 void QtServices::endProgram() {
@@ -300,6 +305,14 @@ void QtServices::endProgram() {
 
 void openPage(Services& services, std::string_view pageKey) {
     services.openAddress(QString::fromStdString(pageAddress(pageKey)));
+}
+
+QString printModulePath() {
+    // Found from the program's own file, never from the environment or the current folder: the
+    // program lies in bin/ once installed (src/ in the build tree), the module in lib/zelvorin/
+    // beside that folder.
+    return QCoreApplication::applicationDirPath() +
+           QStringLiteral("/../lib/zelvorin/" ZELVORIN_PRINT_MODULE_FILE);
 }
 
 QString qtFileFilter(const QString& filter) {

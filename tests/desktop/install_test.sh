@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 id=example.zelvorin.Zelvorin
 status=0
-for file in bin/zelvorin \
+for file in bin/zelvorin lib/zelvorin/printing.so \
     share/applications/$id.desktop \
     share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg \

@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
 #include <QWindow>
 #include <cstring>
@@ -51,6 +53,8 @@ private slots:
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
     void openDialogAddsTheDefaultExtension();
+    void withoutPrintSupportThereIsNoPrinter_data();
+    void withoutPrintSupportThereIsNoPrinter();
 
 private:
     QTemporaryDir runtime_;
@@ -266,6 +270,40 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
     const QString chosen =
         services.openFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
+}
+
+void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {
+    QTest::addColumn<QByteArray>("module"); // what lies where the module belongs, if anything
+    QTest::newRow("no module") << QByteArray();
+    QTest::newRow("not a library") << QByteArray("\x7f"
+                                                 "ELF, or so it says");
+}
+
+// The tests do not lie beside the program, so their print module is missing or is what a row
+// puts there: printing falls back to "no printer", which offers a PDF file instead.
+void QtServicesTest::withoutPrintSupportThereIsNoPrinter() {
+    QFETCH(QByteArray, module);
+    const QString path = printModulePath();
+    const QString folder = QFileInfo(path).path();
+    QVERIFY2(!QFileInfo::exists(path), qPrintable(path + " is not the test's own"));
+    const bool madeFolder = !QFileInfo::exists(folder);
+    if (!module.isNull()) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(module);
+    }
+    QTextDocument document("Ann");
+    QtServices services;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Printing is not available: "));
+    const bool hasPrinter = services.hasDefaultPrinter();
+    const bool printed = services.printToDefaultPrinter(document);
+    QFile::remove(path);
+    if (madeFolder) {
+        QDir().rmpath(folder); // and its empty parents
+    }
+    QVERIFY(!hasPrinter);
+    QVERIFY(!printed);
 }
 
 int main(int argc, char* argv[]) {
