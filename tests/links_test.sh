@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Print support is loaded only when the user prints: the program needs neither Qt's print support
-# nor the print server's library at start, and its print module lies where the program looks for
-# it, in lib/zelvorin/ beside the program's folder.
+# What a start does not need, it does not load: the program needs neither Qt's print support nor
+# the print server's library (printing loads them, through the print module, which lies where
+# the program looks for it, in lib/zelvorin/ beside the program's folder), nor the SVG library
+# (Qt's SVG plugins load it when an SVG picture is drawn).
 #   links_test.sh PATH_TO_ZELVORIN PATH_TO_PRINT_MODULE
 set -euo pipefail
 program=$1
@@ -9,7 +10,7 @@ module=$2
 status=0
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || { echo "FAIL: readelf names no library that $program needs" >&2; exit 1; }
-for library in libQt6PrintSupport libcups; do
+for library in libQt6PrintSupport libcups libQt6Svg; do
     if grep -q "^$library\." <<<"$needed"; then
         echo "FAIL: the program needs $library at start:" $needed >&2
         status=1
@@ -18,5 +19,5 @@ done
 expected=$(dirname "$program")/../lib/zelvorin/$(basename "$module")
 [ "$expected" -ef "$module" ] ||
     { echo "FAIL: the print module is $module, but the program looks for $expected" >&2; status=1; }
-[ "$status" -eq 0 ] && echo "PASS: the program links no print support, and finds its print module"
+[ "$status" -eq 0 ] && echo "PASS: the program links no print support and no SVG library, and finds its print module"
 exit "$status"
