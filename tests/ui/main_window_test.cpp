@@ -4,6 +4,7 @@
 #include "test_files.h"
 #include "window_test_support.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +34,7 @@ private slots:
     void cleanup();
 
     void opensWithEmptyNameAndFirstItems();
+    void dropDownsOpenInTheListsOwnFont();
     void emptyNameIsRefused();
     void findShowsTheSign_data();
     void findShowsTheSign();
@@ -77,6 +79,23 @@ void MainWindowTest::opensWithEmptyNameAndFirstItems() {
     }
     QVERIFY(!menuItem(main, "mnuMakeMoney")->isEnabled());
     QCOMPARE(main->size(), QSize(483, 354 + main->menuBar()->height()));
+}
+
+// The drop-downs are made when first opened, not with the window, and show the list's own font.
+void MainWindowTest::dropDownsOpenInTheListsOwnFont() {
+    Program program;
+    MainWindow* main = program.main();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    for (const char* name : {"cboMonth", "cboDate", "cboYear"}) {
+        QComboBox* list = child<QComboBox>(main, name);
+        QVERIFY2(!list->findChild<QAbstractItemView*>(), name);
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->font(), list->font());
+        QVERIFY2(view->window()->width() >= list->width(), name);
+        list->hidePopup();
+    }
 }
 
 void MainWindowTest::emptyNameIsRefused() {

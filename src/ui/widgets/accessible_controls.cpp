@@ -102,4 +102,15 @@ NamedList::NamedList(QWidget* parent) : QComboBox(parent) {
     installAccessibleControls();
 }
 
+void NamedList::changeEvent(QEvent* event) {
+    // QComboBox makes its drop-down (a window of its own, with a list view) at the first change
+    // of font, which every list here gets while its window is built, long before anyone opens
+    // it. Until the drop-down exists, a change of font asks nothing of it.
+    if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 } // namespace zelvorin

@@ -10,12 +10,16 @@ namespace zelvorin {
 // Registers the accessible interfaces below with Qt; safe to call any number of times.
 void installAccessibleControls();
 
-// A drop-down list that a screen reader announces by its accessible name and its value.
+// A drop-down list that a screen reader announces by its accessible name and its value. Its
+// drop-down part is made when it is first needed (opened, or asked for by a screen reader).
 class NamedList : public QComboBox {
     Q_OBJECT
 
 public:
     explicit NamedList(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace zelvorin
