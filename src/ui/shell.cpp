@@ -59,6 +59,9 @@ void showCentred(QWidget& window) {
         window.move(frame.topLeft());
     }
     window.show();
+    // Showing a widget posts it a request to paint itself. The window's first paint covers all of
+    // them; handled after it, they would paint the whole window a second time.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 } // namespace

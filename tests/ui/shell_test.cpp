@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -52,6 +54,7 @@ private slots:
     void secondCopyShowsOnlyItsMessageAndEnds();
     void findThenBackGivesAFreshMainWindow_data();
     void findThenBackGivesAFreshMainWindow();
+    void switchedToWindowsPaintOnce();
     void closingAWorkingWindowShowsTheFarewell_data();
     void closingAWorkingWindowShowsTheFarewell();
     void farewellExitAndCloseBoxEndTheProgram_data();
@@ -129,6 +132,38 @@ void ShellTest::findThenBackGivesAFreshMainWindow() {
     // The reading survives the switch.
     QCOMPARE(program.shell.reading().PersonName, std::string("Ann"));
     QVERIFY(program.services.openedAddresses.isEmpty());
+}
+
+// A window switched to is painted once, not a second time when the paint requests that its
+// widgets posted while being shown come in after the first paint. The switches start from the
+// event loop, as a click does.
+void ShellTest::switchedToWindowsPaintOnce() {
+    struct PaintCounter : QObject {
+        QMap<QWidget*, int> paints;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->isWindow()) {
+                ++paints[widget];
+            }
+            return false;
+        }
+    } counter;
+    Program program;
+    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
+    QApplication::instance()->installEventFilter(&counter);
+
+    QTimer::singleShot(0, [&] { program.find("Ann", "March", "21", "1990"); });
+    QTRY_VERIFY(program.result());
+    QVERIFY(QTest::qWaitForWindowExposed(program.result()));
+    QTest::qWait(100);
+    QCOMPARE(counter.paints.value(program.result()), 1);
+
+    QTimer::singleShot(0, [&] { child<QPushButton>(program.result(), "cmdBack")->click(); });
+    QTRY_VERIFY(!program.result());
+    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
+    QTest::qWait(100);
+    QCOMPARE(counter.paints.value(program.main()), 1);
+    QApplication::instance()->removeEventFilter(&counter);
 }
 
 void ShellTest::closingAWorkingWindowShowsTheFarewell_data() {
