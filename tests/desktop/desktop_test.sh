@@ -56,9 +56,24 @@ refusal=$(window_named 'Zelvorin' '' 50) || fail "Enter on the focused Find butt
 keys_to "$refusal" Return
 wait_for "! shown $refusal" 50 || fail "Enter did not close the message"
 
-keys_to "$main" Tab Tab Tab Tab Tab Tab Tab # around to the name box
+# The refusal gave the name box the focus back.
 xdotool type --delay 20 "Ann"
 xdotool key Tab && xdotool type --delay 50 "July" && xdotool key Tab && xdotool type --delay 50 "30"
+# The day list's drop-down is made when first opened: Alt+Down shows it, a window of the
+# program's own above the list, and Escape takes it away again.
+before=$(xdotool search --onlyvisible --pid "$zelvorin" 2>/dev/null | sort)
+xdotool key alt+Down
+wait_for '[ -n "$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$zelvorin" | sort))" ]' 50 ||
+    fail "Alt+Down did not open the day list's drop-down"
+drop_down=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$zelvorin" | sort) | head -n 1)
+xwininfo -id "$drop_down" | grep -q 'Override Redirect State: yes' ||
+    fail "the drop-down is not a popup window"
+# Thirty-one days stand taller than twelve months would.
+[ "$(xwininfo -id "$drop_down" | sed -n 's/.*Height: //p')" -gt 400 ] ||
+    fail "the drop-down is not the day list's"
+screenshot "$drop_down" "$x_work/drop-down.png"
+xdotool key Escape
+wait_for "! shown $drop_down" 50 || fail "Escape did not close the drop-down"
 xdotool key alt+f
 result=$(window_of_width 653) || fail "Alt+F did not find"
 
@@ -124,4 +139,4 @@ wait_for_end
 
 # ZELVORIN_SCREENSHOTS=FOLDER keeps the screenshots to look at.
 [ -n "${ZELVORIN_SCREENSHOTS:-}" ] && cp "$x_work"/*.png "$ZELVORIN_SCREENSHOTS/"
-echo "PASS: access keys, Enter, message stacking and the dark theme on a real window manager"
+echo "PASS: access keys, Enter, a drop-down, message stacking and the dark theme on a real window manager"
