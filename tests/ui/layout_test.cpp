@@ -66,6 +66,7 @@ private slots:
     void otherWindowsShowEveryText();
     void signPicturesAreDrawnAtScreenDensity();
     void signPicturesShowTheirOwnSign();
+    void windowIconHoldsTheIconBitmaps();
 };
 
 void LayoutTest::cleanup() {
@@ -171,6 +172,24 @@ void LayoutTest::signPicturesShowTheirOwnSign() {
         }
         QVERIFY2(largest <= 2, qPrintable(QString::fromStdString(std::string(row.SignName)) +
                                           QStringLiteral(" differs by %1").arg(largest)));
+    }
+}
+
+// The window icon, packed into the program at build time, carries each of the icon's bitmaps
+// pixel for pixel, at its own size.
+void LayoutTest::windowIconHoldsTheIconBitmaps() {
+    Program program;
+    const QIcon icon = program.main()->windowIcon();
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QImage packed =
+            icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage bitmap =
+            QImage(QStringLiteral(ZELVORIN_ICON_FOLDER "/zelvorin-%1.png").arg(size.width()))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!bitmap.isNull());
+        QCOMPARE(packed, bitmap);
     }
 }
 
