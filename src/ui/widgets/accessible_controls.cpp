@@ -105,7 +105,9 @@ NamedList::NamedList(QWidget* parent) : QComboBox(parent) {
 void NamedList::changeEvent(QEvent* event) {
     // QComboBox makes its drop-down (a window of its own, with a list view) at the first change
     // of font, which every list here gets while its window is built, long before anyone opens
-    // it. Until the drop-down exists, a change of font asks nothing of it.
+    // it. Until the drop-down exists, a change of font asks nothing of it. (QComboBox would also
+    // forget its size hint here; none has been asked for by then, as the lists are placed by
+    // their windows' measures, and their hints match a plain QComboBox's.)
     if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
         QWidget::changeEvent(event);
         return;
