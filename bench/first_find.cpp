@@ -2,8 +2,8 @@
 // painted, a name is typed and the find button pressed, and the time from that press until the
 // result window has painted is written to standard output ("find MILLISECONDS").
 #include "quit_when_painted.h"
-#include "ui/qt_services.h"
-#include "ui/shell.h"
+#include "ui/services/qt_services.h"
+#include "ui/shell/shell.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/result_window.h"
 

@@ -2,7 +2,7 @@
 // window is shown and painted, opening the report window until it is painted, and saving and
 // opening a reading. Prints the median and spread of repeated runs in milliseconds.
 #include "fake_services.h"
-#include "ui/shell.h"
+#include "ui/shell/shell.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/report_window.h"
 #include "ui/windows/result_window.h"

@@ -1,8 +1,8 @@
 // The program's real start-up (running-copy test, reminder with its settings, catalogue,
 // pictures, fonts, main window), ending once the main window has painted.
 #include "quit_when_painted.h"
-#include "ui/qt_services.h"
-#include "ui/shell.h"
+#include "ui/services/qt_services.h"
+#include "ui/shell/shell.h"
 #include "ui/windows/main_window.h"
 
 #include <QApplication>

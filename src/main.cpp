@@ -1,7 +1,7 @@
-// Starts the shell; everything else happens in the windows it shows (see ui/shell.h).
-#include "ui/program_arguments.h"
-#include "ui/qt_services.h"
-#include "ui/shell.h"
+// Starts the shell; everything else happens in the windows it shows (see ui/shell/shell.h).
+#include "ui/services/qt_services.h"
+#include "ui/shell/program_arguments.h"
+#include "ui/shell/shell.h"
 
 #include <QApplication>
 

@@ -10,7 +10,7 @@ faults=$(
         own="ui/windows/$(basename "${file%.*}").h"
         grep -Hn '#include "ui/windows/' "$file" | grep -v "\"$own\"" || true
     done
-    grep -rln '#include "ui/windows/' ui main.cpp | grep -v '^ui/windows/\|^ui/shell.cpp$' |
+    grep -rln '#include "ui/windows/' ui main.cpp | grep -v '^ui/windows/\|^ui/shell/shell.cpp$' |
         sed 's/$/: includes a window, which only the shell does/' || true
 )
 if [ -n "$faults" ]; then

@@ -2,7 +2,7 @@
 //   zelvorin_screenshots OUTPUT_FOLDER
 // Runs the real windows with recorded services; nothing is opened, printed or saved.
 #include "fake_services.h"
-#include "ui/shell.h"
+#include "ui/shell/shell.h"
 #include "ui/widgets/report_text_box.h"
 #include "ui/windows/about_window.h"
 #include "ui/windows/farewell_window.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "memory_settings_area.h"
-#include "ui/services.h"
+#include "ui/services/services.h"
 
 #include <QStringList>
 #include <QTextDocument>

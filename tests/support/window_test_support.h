@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fake_services.h"
-#include "ui/shell.h"
+#include "ui/shell/shell.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/result_window.h"
 

@@ -10,7 +10,7 @@
 #include "file_system_support.h"
 #include "logic/storage/saved_reading.h"
 #include "test_files.h"
-#include "ui/qt_services.h"
+#include "ui/services/qt_services.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"

@@ -1,7 +1,7 @@
 // The program's command line: Qt's own options do nothing, and only a first argument that is not
 // an option names a saved reading. QApplication is made here the way main.cpp makes it, from
 // arguments that would change the program if Qt saw them.
-#include "ui/program_arguments.h"
+#include "ui/shell/program_arguments.h"
 
 #include <QApplication>
 #include <QStyle>

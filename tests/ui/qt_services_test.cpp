@@ -1,5 +1,5 @@
 #include "logic/storage/settings_store.h"
-#include "ui/qt_services.h"
+#include "ui/services/qt_services.h"
 #include "window_test_support.h"
 
 #include <QApplication>

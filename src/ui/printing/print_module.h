@@ -1,8 +1,8 @@
 #pragma once
 
 // Print support, in a module of its own (zelvorin_printing) that the services load the first
-// time the user prints (ui/qt_services.h). Only the module links Qt's print support and the
-// print server's library, so a start that prints nothing neither maps nor relocates them.
+// time the user prints (ui/services/qt_services.h). Only the module links Qt's print support and
+// the print server's library, so a start that prints nothing neither maps nor relocates them.
 //
 // The module's whole interface is these two C functions, looked up by name.
 

@@ -2,7 +2,7 @@
 
 #include "logic/site/site.h"
 #include "logic/site/web_pages.h"
-#include "ui/services.h"
+#include "ui/services/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 

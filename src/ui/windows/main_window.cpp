@@ -3,7 +3,7 @@
 #include "logic/signs/date_lists.h"
 #include "logic/storage/saved_reading.h"
 #include "ui/files/saved_reading_file.h"
-#include "ui/services.h"
+#include "ui/services/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/accessible_controls.h"
 #include "ui/widgets/link_label.h"

@@ -3,7 +3,7 @@
 #include "logic/report/report_composer.h"
 #include "logic/storage/saved_reading.h"
 #include "ui/files/whole_file.h"
-#include "ui/services.h"
+#include "ui/services/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/report_text_box.h"

@@ -1,6 +1,6 @@
 #include "ui/windows/result_window.h"
 
-#include "ui/services.h"
+#include "ui/services/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/modal_window.h"

@@ -1,4 +1,4 @@
-#include "ui/shell.h"
+#include "ui/shell/shell.h"
 
 #include "logic/signs/sign_catalogue.h"
 #include "logic/signs/sun_sign.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/services.h"
+#include "ui/services/services.h"
 
 #include <memory>
 #include <random>

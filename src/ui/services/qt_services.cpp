@@ -1,4 +1,4 @@
-#include "ui/qt_services.h"
+#include "ui/services/qt_services.h"
 
 #include "logic/site/web_pages.h"
 #include "logic/storage/windows1252.h"

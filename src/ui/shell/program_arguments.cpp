@@ -1,4 +1,4 @@
-#include "ui/program_arguments.h"
+#include "ui/shell/program_arguments.h"
 
 #include <QFile>
 

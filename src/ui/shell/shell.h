@@ -11,14 +11,16 @@
 //
 // The layers, by folder under src/:
 //   logic/        plain C++ without Qt (signs, report, storage, site); includes only logic/
-//   ui/           this shell, the services and their Qt implementation
+//   ui/shell/     this shell and the reading of the program's arguments; above the windows
 //   ui/windows/   the five windows; a window never includes another window, and only the
 //                 shell includes windows/
-//   ui/widgets/   the controls the windows share; ui/style/ their look; ui/files/ file handling
+//   ui/widgets/   the controls the windows share
+//   ui/services/  the services interface and its Qt implementation, below the windows
+//   ui/style/     the windows' look; ui/files/ file handling
 #pragma once
 
 #include "logic/signs/reading.h"
-#include "ui/services.h"
+#include "ui/services/services.h"
 
 #include <QPointer>
 #include <QWidget>
