@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     zelvorin::ProgramArguments arguments(argc, argv);
     QApplication app(arguments.qtArgc(), arguments.qtArgv());
     QApplication::setApplicationName(QStringLiteral("Zelvorin"));
-    QApplication::setDesktopFileName(QStringLiteral("example.zelvorin.Zelvorin"));
+    QApplication::setDesktopFileName(QStringLiteral("example.zelvorin.zelvorin"));
 
     zelvorin::QtServices services;
     zelvorin::Shell shell(services);

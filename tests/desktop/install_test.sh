@@ -12,7 +12,7 @@ prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-id=example.zelvorin.Zelvorin
+id=example.zelvorin.zelvorin
 status=0
 for file in bin/zelvorin lib/zelvorin/printing.so \
     share/applications/$id.desktop \
@@ -36,7 +36,13 @@ grep -q '^Exec=zelvorin %f$' "$prefix/share/applications/$id.desktop" ||
     { echo "FAIL: Exec does not hand over the one file" >&2; status=1; }
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || status=1
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || status=1
+# Pedantic: appstreamcli passes what it only calls pedantic, so its lines are read.
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/$id.metainfo.xml" |
+    tee "$work/appstream.log" || status=1
+if grep -qE '^[EWP]: ' "$work/appstream.log"; then
+    echo "FAIL: appstreamcli finds faults in the AppStream metadata" >&2
+    status=1
+fi
 
 # The desktop's MIME database, built from the installed package file, knows a saved reading, its
 # icon, and the program that opens it.
