@@ -9,9 +9,9 @@ int main(int argc, char* argv[]) {
     zelvorin::ProgramArguments arguments(argc, argv);
     QApplication app(arguments.qtArgc(), arguments.qtArgv());
     QApplication::setApplicationName(QStringLiteral("Zelvorin"));
-    QApplication::setDesktopFileName(QStringLiteral("example.zelvorin.zelvorin"));
+    QApplication::setDesktopFileName(zelvorin::kDesktopId);
 
-    zelvorin::QtServices services;
+    zelvorin::QtServices services(arguments.startedByDesktopBus());
     zelvorin::Shell shell(services);
     if (!shell.start(arguments.savedReadingPath())) {
         return 0;

@@ -35,7 +35,14 @@ public:
         return answer;
     }
     void openAddress(const QString& address) override { openedAddresses << address; }
-    bool isAnotherCopyRunning() override { return anotherCopyRunning; }
+    bool claimRunningCopy() override { return !anotherCopyRunning; }
+    bool handToRunningCopy(const QString& path) override {
+        handedOver << path;
+        return handOverTaken;
+    }
+    void acceptHandOvers(std::function<void(const QString& path)> open) override {
+        handOverReceiver = std::move(open);
+    }
     SettingsArea& settings() override { return memorySettings; }
     std::chrono::year_month_day today() override { return todayDate; }
     void seedRandom() override { ++seeds; }
@@ -77,6 +84,7 @@ public:
     std::deque<float> draws;
     std::deque<QString> fileNames; // the next file dialogs' choices; empty is a cancel
     bool anotherCopyRunning = false;
+    bool handOverTaken = true; // whether the running copy takes a reading handed to it
     bool hasPrinter = true;
     bool printSucceeds = true;
     std::chrono::year_month_day todayDate{std::chrono::year{2026}, std::chrono::December,
@@ -92,6 +100,9 @@ public:
     QStringList dialogs;
     QStringList printed;
     MemorySettingsArea memorySettings;
+    QStringList handedOver; // readings this copy handed to a running copy
+    // What the program gave to take the readings other starts hand over (call it to hand one).
+    std::function<void(const QString& path)> handOverReceiver;
     int seeds = 0;
     int endings = 0;
 

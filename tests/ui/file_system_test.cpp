@@ -27,8 +27,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <memory>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -80,6 +82,7 @@ struct ChildOptions {
     qint64 sizeLimit = -1;
     bool asNobody = false;
     int holdMs = 0;
+    uid_t victim = 0; // whose running copy another user attacks
 };
 
 // What a started program is put through once it runs: the size limit, the user.
@@ -208,11 +211,50 @@ int startInChild(const ChildOptions& options) {
     answerer.start(10);
     QElapsedTimer timer;
     timer.start();
+    if (services.claimRunningCopy()) {
+        say(QStringLiteral("claimed in %1 ms").arg(timer.elapsed()));
+    }
     const bool started = shell.start();
     const qint64 ms = timer.elapsed();
     say(started ? QStringLiteral("started in %1 ms").arg(ms) : QStringLiteral("refused"));
     if (started && options.holdMs > 0) {
         QTest::qWait(options.holdMs);
+    }
+    return 0;
+}
+
+// Another local user against the running-copy lock of user `victim`: in the shared temporary
+// folder `path` it makes the runtime folder Qt would have used there its own, puts a lock where
+// a copy without a runtime folder once looked for one (or a link there, which sent that copy to
+// lock the folder itself), and holds it until the test ends it.
+int attackLockInChild(const ChildOptions& options) {
+    const passwd* victim = getpwuid(options.victim);
+    if (!victim) {
+        return 3;
+    }
+    const QByteArray folder = QFile::encodeName(options.path);
+    const QByteArray runtime = folder + "/runtime-" + victim->pw_name;
+    const QByteArray lock = folder + "/zelvorin-" + QByteArray::number(options.victim) + ".lock";
+    if (!becomeNobody() || mkdir(runtime.constData(), 0700) != 0) {
+        say(QStringLiteral("error: cannot become nobody and take the runtime folder"));
+        return 3;
+    }
+    int fd = -1;
+    if (options.action == "attack-lock-link") {
+        if (symlink("/nowhere", lock.constData()) == 0) {
+            fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+    } else {
+        fd = open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    }
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        say(QStringLiteral("error: no lock taken"));
+        return 3;
+    }
+    say(QStringLiteral("holding"));
+    alarm(120); // ended by the test, or at the latest then
+    char byte = 0;
+    while (read(STDIN_FILENO, &byte, 1) > 0) {
     }
     return 0;
 }
@@ -230,7 +272,12 @@ int runChild(int argc, char* argv[]) {
             options.asNobody = true;
         } else if (std::strcmp(argv[i], "--hold") == 0 && i + 1 < argc) {
             options.holdMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--victim") == 0 && i + 1 < argc) {
+            options.victim = uid_t(std::atoll(argv[++i]));
         }
+    }
+    if (options.action.startsWith("attack-lock")) {
+        return attackLockInChild(options);
     }
     // Start-up under `ulimit -f`: the limit is there before the program begins.
     if (options.action == "start" && options.sizeLimit >= 0 && !limitFileSize(options.sizeLimit)) {
@@ -304,6 +351,8 @@ public:
         return false;
     }
 
+    qint64 pid() const { return process_.processId(); }
+
     ChildRun finish(int timeoutMs) {
         ChildRun run;
         run.finished = process_.waitForFinished(timeoutMs);
@@ -348,6 +397,8 @@ private slots:
     void faultsAgainstTheRealPaths_data();
     void faultsAgainstTheRealPaths();
     void openNeverWaitsOnAFileTurnedIntoAPipe();
+    void oneCopyRunsWhateverStandsAtTheLock_data();
+    void oneCopyRunsWhateverStandsAtTheLock();
 
 private:
     QProcessEnvironment childEnvironment(const QString& runtime, const QString& config) const;
@@ -427,14 +478,6 @@ void FileSystemTest::faultsAgainstTheRealPaths_data() {
                                                     << "start" << false << QString();
     QTest::newRow("empty settings lock: start") << "empty settings lock"
                                                 << "start" << false << QString();
-    QTest::newRow("folder as running-copy lock: start twice") << "folder as running-copy lock"
-                                                              << "start" << false << QString();
-    QTest::newRow("empty running-copy lock: start twice") << "empty running-copy lock"
-                                                          << "start" << false << QString();
-    QTest::newRow("foreign running-copy lock: start twice") << "foreign running-copy lock"
-                                                            << "start" << false << QString();
-    QTest::newRow("pipe as running-copy lock: start twice") << "pipe as running-copy lock"
-                                                            << "start" << false << QString();
 }
 
 void FileSystemTest::faultsAgainstTheRealPaths() {
@@ -635,12 +678,11 @@ void FileSystemTest::startRow(const QString& fault) {
         }
     });
     // The child's settings: file_system_test/file_system_test.ini under the configuration
-    // folder, named after the executable; its running-copy lock in the runtime folder.
+    // folder, named after the executable.
     const QString config = world + "/config";
     const QString runtime = world + "/run";
     const QString settingsFolder = config + "/file_system_test";
     const QString settings = settingsFolder + "/file_system_test.ini";
-    const QString lock = runtime + "/zelvorin.lock";
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QStringList arguments{"start", QString()};
@@ -652,14 +694,6 @@ void FileSystemTest::startRow(const QString& fault) {
     } else if (fault == "empty settings lock") {
         QVERIFY(QDir().mkpath(settingsFolder));
         writeFile(settings + ".lock", QByteArray());
-    } else if (fault == "folder as running-copy lock") {
-        QVERIFY(QDir().mkpath(lock));
-    } else if (fault == "empty running-copy lock") {
-        writeFile(lock, QByteArray());
-    } else if (fault == "foreign running-copy lock") {
-        writeFile(lock, "not a lock at all\n");
-    } else if (fault == "pipe as running-copy lock") {
-        QCOMPARE(mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
     } else if (fault == "full disk") {
         QVERIFY(fillDisk(world));
     } else if (fault == "read-only folder") {
@@ -668,34 +702,7 @@ void FileSystemTest::startRow(const QString& fault) {
         arguments << "--size-limit"
                   << "0";
     }
-    const bool twice = fault.endsWith("running-copy lock");
-    if (twice) {
-        arguments << "--hold"
-                  << "30000";
-    }
-
-    const auto environment = childEnvironment(runtime, config);
-    ChildProcess first(arguments, environment);
-    if (twice) {
-        if (!first.waitForLine("started", 15000)) {
-            QFAIL(qPrintable("the first copy did not start: " + first.finish(0).report()));
-        }
-        // The first copy runs and holds its claim; the second is refused, after its message.
-        ChildProcess again({"start", QString()}, environment);
-        const ChildRun second = again.finish(15000);
-        QVERIFY2(second.finished && !second.crashed && second.exitCode == 0,
-                 qPrintable(second.report()));
-        QCOMPARE(second.lines, QStringList{"refused"});
-        QCOMPARE(second.messages, QStringList{"Application is already running"});
-        const ChildRun held = first.finish(0); // killed: its claim ends with it
-        const QString started = line(held.lines, "started in ");
-        QVERIFY2(started.endsWith(" ms") && started.chopped(3).toInt() < 1000,
-                 qPrintable(held.report()));
-        ChildProcess third({"start", QString()}, environment);
-        const ChildRun next = third.finish(15000);
-        QVERIFY2(line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.report()));
-        return;
-    }
+    ChildProcess first(arguments, childEnvironment(runtime, config));
     const ChildRun run = first.finish(15000);
     QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.report()));
     const QString started = line(run.lines, "started in ");
@@ -732,6 +739,108 @@ void FileSystemTest::openNeverWaitsOnAFileTurnedIntoAPipe() {
     const QStringList counts = line(run.lines, "opened ").split(' ');
     QVERIFY2(counts.size() > 3 && counts[0].toInt() > 100 && counts[0] == counts[2],
              qPrintable(run.report()));
+}
+
+// ---- The running-copy lock ----------------------------------------------------------------
+// Whatever stands where the lock goes, whatever another local user put in a shared folder: the
+// first copy starts at once and holds the lock, exactly one copy runs, and once it has ended the
+// next one starts. The copy that holds the lock is a child the test ends.
+
+void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock_data() {
+    QTest::addColumn<QString>("stray");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("empty file, as a copy killed while making it leaves") << "empty";
+    QTest::newRow("foreign text") << "foreign";
+    QTest::newRow("an old lock naming a running process") << "live";
+    QTest::newRow("the lock of a killed copy") << "killed";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to nowhere") << "link";
+    // No runtime folder (su, ssh without a login manager): once the lock went to the shared
+    // temporary folder, where another user could hold it first.
+    QTest::newRow("no runtime folder: another user holds a lock in the temporary folder")
+        << "another user's lock";
+    QTest::newRow("no runtime folder: another user's link in the temporary folder")
+        << "another user's link";
+}
+
+void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
+    QFETCH(QString, stray);
+    const bool attack = stray.startsWith("another user");
+    if (attack && getuid() != 0) {
+        QSKIP("Acting as another user needs root; CI runs as root.");
+    }
+    if (attack && !getpwnam("nobody")) {
+        QSKIP("There is no user \"nobody\" to attack as.");
+    }
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString runtime = base.filePath("run");
+    const QString shared = base.filePath("tmp"); // as /tmp: anyone may make files, sticky
+    for (const QString& folder : {runtime, shared, base.filePath("cache")}) {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    QCOMPARE(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    QCOMPARE(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QCOMPARE(chmod(QFile::encodeName(base.path()).constData(), 0711), 0); // the way to it
+
+    QProcessEnvironment environment = childEnvironment(runtime, base.filePath("config"));
+    environment.insert("XDG_CACHE_HOME", base.filePath("cache"));
+    environment.insert("TMPDIR", shared);
+    QString lock = runtime + "/zelvorin.lock";
+    std::unique_ptr<ChildProcess> attacker;
+    if (attack) {
+        environment.remove("XDG_RUNTIME_DIR");
+        lock = base.filePath("cache/zelvorin.lock"); // the user's own cache folder
+        attacker = std::make_unique<ChildProcess>(
+            QStringList{stray.endsWith("link") ? "attack-lock-link" : "attack-lock", shared,
+                        "--victim", QString::number(geteuid())},
+            environment);
+        if (!attacker->waitForLine("holding", 15000)) {
+            QFAIL(qPrintable("the other user took no lock: " + attacker->finish(0).report()));
+        }
+    } else if (stray == "empty" || stray == "foreign" || stray == "live") {
+        writeFile(lock, stray == "empty"     ? QByteArray()
+                        : stray == "foreign" ? QByteArray("\x01\x02 not a lock\n")
+                                             : QByteArray("1\nlocalhost\ninit\n"));
+    } else if (stray == "killed") {
+        ChildProcess killed({"start", QString(), "--hold", "30000"}, environment);
+        QVERIFY2(killed.waitForLine("started", 15000), qPrintable(killed.finish(0).report()));
+        killed.finish(0); // killed while it runs
+        QVERIFY(QFile::exists(lock));
+    } else if (stray == "folder") {
+        QVERIFY(QDir().mkpath(lock));
+    } else if (stray == "pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    } else if (stray == "link") {
+        QVERIFY(QFile::link(runtime + "/nowhere/at/all", lock));
+    }
+
+    ChildProcess first({"start", QString(), "--hold", "30000"}, environment);
+    if (!first.waitForLine("started", 15000)) {
+        QFAIL(qPrintable("the first copy did not start: " + first.finish(0).report()));
+    }
+    ChildProcess again({"start", QString()}, environment);
+    const ChildRun second = again.finish(15000);
+    QVERIFY2(second.finished && !second.crashed && second.exitCode == 0,
+             qPrintable(second.report()));
+    QCOMPARE(second.lines, QStringList{"refused"}); // exactly one copy runs
+    QCOMPARE(second.messages, QStringList{"Application is already running"});
+    if (stray != "folder" && stray != "pipe" && stray != "link") {
+        QFile file(lock); // repaired: it names the copy that holds it
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(lock));
+        QCOMPARE(file.readAll(), QByteArray::number(first.pid()) + '\n');
+    }
+    const ChildRun held = first.finish(0); // ended: its claim ends with it
+    const QString claimed = line(held.lines, "claimed in ");
+    QVERIFY2(claimed.endsWith(" ms") && claimed.chopped(3).toInt() < 100,
+             qPrintable(held.report())); // no waiting on whatever stood there
+    const QString started = line(held.lines, "started in ");
+    QVERIFY2(started.endsWith(" ms") && started.chopped(3).toInt() < 1000,
+             qPrintable(held.report()));
+    ChildProcess third({"start", QString()}, environment);
+    const ChildRun next = third.finish(15000);
+    QVERIFY2(line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.report()));
 }
 
 int main(int argc, char* argv[]) {

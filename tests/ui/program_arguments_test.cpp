@@ -30,22 +30,27 @@ void ProgramArgumentsTest::qtOptionsDoNothing() {
 void ProgramArgumentsTest::savedReadingIsTheFirstArgument_data() {
     QTest::addColumn<QStringList>("arguments"); // after the program's name
     QTest::addColumn<QString>("path");
-    QTest::newRow("none") << QStringList{} << "";
-    QTest::newRow("a file") << QStringList{"/home/ann/ann.zvn"} << "/home/ann/ann.zvn";
-    QTest::newRow("a relative name") << QStringList{"ann.zvn"} << "ann.zvn";
-    QTest::newRow("a file of another type") << QStringList{"notes.txt"} << "notes.txt";
+    QTest::addColumn<bool>("byBus"); // started by the session bus, as its service file says
+    QTest::newRow("none") << QStringList{} << "" << false;
+    QTest::newRow("a file") << QStringList{"/home/ann/ann.zvn"} << "/home/ann/ann.zvn" << false;
+    QTest::newRow("a relative name") << QStringList{"ann.zvn"} << "ann.zvn" << false;
+    QTest::newRow("a file of another type") << QStringList{"notes.txt"} << "notes.txt" << false;
     QTest::newRow("more after the file")
-        << QStringList{"ann.zvn", "bob.zvn", "-reverse"} << "ann.zvn";
-    QTest::newRow("an option first") << QStringList{"-reverse", "ann.zvn"} << "";
-    QTest::newRow("a lone dash") << QStringList{"-"} << "";
-    QTest::newRow("an empty argument") << QStringList{"", "ann.zvn"} << "";
+        << QStringList{"ann.zvn", "bob.zvn", "-reverse"} << "ann.zvn" << false;
+    QTest::newRow("an option first") << QStringList{"-reverse", "ann.zvn"} << "" << false;
+    QTest::newRow("a lone dash") << QStringList{"-"} << "" << false;
+    QTest::newRow("an empty argument") << QStringList{"", "ann.zvn"} << "" << false;
     QTest::newRow("a name with blanks and accents")
-        << QStringList{"Zoë Ann/réading one.zvn"} << "Zoë Ann/réading one.zvn";
+        << QStringList{"Zoë Ann/réading one.zvn"} << "Zoë Ann/réading one.zvn" << false;
+    QTest::newRow("started by the bus") << QStringList{"--gapplication-service"} << "" << true;
+    QTest::newRow("that option after a file")
+        << QStringList{"ann.zvn", "--gapplication-service"} << "ann.zvn" << false;
 }
 
 void ProgramArgumentsTest::savedReadingIsTheFirstArgument() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, path);
+    QFETCH(bool, byBus);
     std::vector<QByteArray> bytes{"zelvorin"};
     for (const QString& argument : arguments) {
         bytes.push_back(QFile::encodeName(argument));
@@ -57,6 +62,7 @@ void ProgramArgumentsTest::savedReadingIsTheFirstArgument() {
     argv.push_back(nullptr);
     ProgramArguments parsed(int(bytes.size()), argv.data());
     QCOMPARE(parsed.savedReadingPath(), path);
+    QCOMPARE(parsed.startedByDesktopBus(), byBus);
     QCOMPARE(parsed.qtArgc(), 1);
     QCOMPARE(QByteArray(parsed.qtArgv()[0]), QByteArray("zelvorin"));
     QCOMPARE(parsed.qtArgv()[1], nullptr);

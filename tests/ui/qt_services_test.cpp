@@ -12,26 +12,52 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelvorin;
 
-// Run as "qt_services_test --copy": claims the running-copy lock like a starting program, says
-// whether it may run, and holds the claim for a moment.
-static int runAsCopy() {
+// Run as "qt_services_test --copy [listen | hand PATH]": claims the running-copy lock like a
+// starting program and says whether it may run. A copy that runs holds the lock until the test
+// closes its input (or for a minute at most); with "listen" it takes readings handed over and
+// says each one. A copy refused with "hand" hands PATH to the running copy and says whether
+// that copy took it.
+static int runAsCopy(const QStringList& arguments) {
     QtServices services;
-    const bool another = services.isAnotherCopyRunning();
-    std::fputs(another ? "refused\n" : "runs\n", stdout);
+    const bool runs = services.claimRunningCopy();
+    std::fputs(runs ? "runs\n" : "refused\n", stdout);
     std::fflush(stdout);
-    QThread::msleep(1500);
-    return 0;
+    if (!runs) {
+        if (arguments.value(0) == "hand") {
+            const bool handed = services.handToRunningCopy(arguments.value(1));
+            std::fputs(handed ? "handed\n" : "not handed\n", stdout);
+        }
+        return 0;
+    }
+    if (arguments.value(0) == "listen") {
+        services.acceptHandOvers([](const QString& path) {
+            std::fputs(qPrintable("opened: " + path + '\n'), stdout);
+            std::fflush(stdout);
+        });
+    }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit(); // the test has closed its side
+        }
+    });
+    QTimer::singleShot(60000, [] { QCoreApplication::quit(); });
+    return QCoreApplication::exec();
 }
 
 class QtServicesTest : public QObject {
@@ -43,9 +69,10 @@ private slots:
 
     void oneCopyRunsAtATime();
     void copiesStartedTogetherLetExactlyOneRun();
-    void lockOfACrashedCopyIsTakenOver();
-    void strayLockIsTakenAtOnceByExactlyOneCopy_data();
-    void strayLockIsTakenAtOnceByExactlyOneCopy();
+    void readingIsHandedToTheRunningCopy_data();
+    void readingIsHandedToTheRunningCopy();
+    void handedOverNamesKeepEveryByte_data();
+    void handedOverNamesKeepEveryByte();
     void settingsAreScrambledInTheProgramsOwnFile();
     void settingsThatCannotBeWrittenDoNotStopTheProgram();
     void unreadableSettingsReadAsEmpty();
@@ -65,24 +92,21 @@ void QtServicesTest::initTestCase() {
     QVERIFY(runtime_.isValid());
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // the copies get a bus of the test's own, or none
 }
 
 void QtServicesTest::init() {
-    // Whatever a row left where the lock goes.
-    const QString lock = runtime_.filePath("zelvorin.lock");
-    if (!QFile::remove(lock)) {
-        QDir(lock).removeRecursively();
-    }
+    QFile::remove(runtime_.filePath("zelvorin.lock"));
 }
 
 void QtServicesTest::oneCopyRunsAtATime() {
     auto first = std::make_unique<QtServices>();
-    QVERIFY(!first->isAnotherCopyRunning());
+    QVERIFY(first->claimRunningCopy());
     QtServices second;
-    QVERIFY(second.isAnotherCopyRunning());
+    QVERIFY(!second.claimRunningCopy());
     first.reset(); // the first copy ends
     QtServices third;
-    QVERIFY(!third.isAnotherCopyRunning());
+    QVERIFY(third.claimRunningCopy());
 }
 
 void QtServicesTest::copiesStartedTogetherLetExactlyOneRun() {
@@ -94,70 +118,132 @@ void QtServicesTest::copiesStartedTogetherLetExactlyOneRun() {
     }
     QStringList answers;
     for (auto& copy : copies) {
+        QVERIFY(copy->waitForReadyRead(20000));
+        answers << QString::fromLatin1(copy->readLine()).trimmed();
+    }
+    for (auto& copy : copies) {
+        copy->closeWriteChannel(); // the one that runs ends
         QVERIFY(copy->waitForFinished(20000));
-        answers << QString::fromLatin1(copy->readAllStandardOutput()).trimmed();
     }
     answers.sort();
     QCOMPARE(answers, (QStringList{"refused", "refused", "refused", "runs"}));
 }
 
-void QtServicesTest::lockOfACrashedCopyIsTakenOver() {
-    // A copy that was killed leaves its lock behind, naming a process that no longer exists.
-    QProcess crashed;
-    crashed.start(QCoreApplication::applicationFilePath(), {"--copy"});
-    QVERIFY(crashed.waitForReadyRead(20000));
-    QCOMPARE(QString::fromLatin1(crashed.readAllStandardOutput()).trimmed(), QString("runs"));
-    crashed.kill();
-    QVERIFY(crashed.waitForFinished(20000));
-    QVERIFY(QFile::exists(runtime_.filePath("zelvorin.lock")));
+namespace {
 
-    QtServices next;
-    QVERIFY(!next.isAnotherCopyRunning());
-}
-
-void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy_data() {
-    QTest::addColumn<QString>("stray"); // what stands where the lock file goes
-    QTest::newRow("empty file, as a copy killed while making it leaves") << "empty";
-    QTest::newRow("foreign text") << "foreign";
-    QTest::newRow("an old lock naming a running process") << "live";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("pipe") << "pipe";
-    QTest::newRow("link to nowhere") << "link";
-}
-
-void QtServicesTest::strayLockIsTakenAtOnceByExactlyOneCopy() {
-    QFETCH(QString, stray);
-    const QString lock = runtime_.filePath("zelvorin.lock");
-    const QByteArray lockName = QFile::encodeName(lock);
-    if (stray == "empty" || stray == "foreign" || stray == "live") {
-        QFile file(lock);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(stray == "empty"     ? QByteArray()
-                   : stray == "foreign" ? QByteArray("\x01\x02 not a lock\n")
-                                        : QByteArray("1\nlocalhost\ninit\n"));
-    } else if (stray == "folder") {
-        QVERIFY(QDir(runtime_.path()).mkdir("zelvorin.lock"));
-    } else if (stray == "pipe") {
-        QCOMPARE(mkfifo(lockName.constData(), 0600), 0);
-    } else {
-        QVERIFY(QFile::link(runtime_.filePath("nowhere/at/all"), lock));
+// A session bus of the test's own: a dbus-daemon, ended with this object.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (daemon_.waitForStarted(10000) && daemon_.waitForReadyRead(10000)) {
+            address_ = QString::fromLatin1(daemon_.readLine()).trimmed();
+        }
     }
+    ~PrivateBus() {
+        daemon_.kill();
+        daemon_.waitForFinished();
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+    QString address() const { return address_; }
 
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// A copy of the program, this test run as "--copy ARGUMENTS", with the bus at `bus` or none.
+std::unique_ptr<QProcess> startCopy(const QStringList& arguments, const QString& bus,
+                                    const QString& folder = QString()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!bus.isEmpty()) {
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+    }
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessEnvironment(environment);
+    copy->setWorkingDirectory(folder);
+    copy->start(QCoreApplication::applicationFilePath(), QStringList{"--copy"} + arguments);
+    return copy;
+}
+
+// Everything `copy` says until it ends (or `ms` have passed).
+QStringList linesOf(QProcess& copy, int ms) {
+    copy.waitForFinished(ms);
+    return QString::fromUtf8(copy.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void QtServicesTest::readingIsHandedToTheRunningCopy_data() {
+    QTest::addColumn<bool>("runningOnBus"); // the running copy has the session bus
+    QTest::addColumn<bool>("startOnBus");   // and so has the start with the file
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("both on the session bus: the running copy takes it") << true << true << true;
+    QTest::newRow("no session bus: not handed over") << false << false << false;
+    QTest::newRow("the running copy is not on the bus: not handed over, after the wait")
+        << false << true << false;
+}
+
+void QtServicesTest::readingIsHandedToTheRunningCopy() {
+    QFETCH(bool, runningOnBus);
+    QFETCH(bool, startOnBus);
+    QFETCH(bool, handed);
+    PrivateBus bus;
+    if (bus.address().isEmpty()) {
+        QSKIP("dbus-daemon could not be started (package dbus-daemon).");
+    }
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("Zoë"));
+    const auto running = startCopy({"listen"}, runningOnBus ? bus.address() : QString());
+    QVERIFY(running->waitForReadyRead(20000));
+    QCOMPARE(running->readLine().trimmed(), QByteArray("runs"));
+
+    // A name relative to the start's own folder, with blanks and characters a URI escapes.
     QElapsedTimer timer;
     timer.start();
-    auto first = std::make_unique<QtServices>();
-    QVERIFY(!first->isAnotherCopyRunning());
-    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed()))); // no waiting
-    QtServices second;
-    QVERIFY(second.isAnotherCopyRunning()); // exactly one copy runs
-    if (stray != "folder" && stray != "pipe" && stray != "link") {
-        QFile file(lock); // repaired: it names the copy that holds it
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    const auto start = startCopy({"hand", "Zoë/ann & bob #1 100%.zvn"},
+                                 startOnBus ? bus.address() : QString(), folder.path());
+    const QStringList said = linesOf(*start, 20000);
+    const qint64 waited = timer.elapsed();
+    QCOMPARE(said, (QStringList{"refused", handed ? "handed" : "not handed"}));
+    if (handed) {
+        QVERIFY(running->waitForReadyRead(10000));
+        QCOMPARE(QString::fromUtf8(running->readLine()).trimmed(),
+                 "opened: " + folder.path() + "/Zoë/ann & bob #1 100%.zvn");
+    } else if (startOnBus) {
+        // It waited for a copy that may still be taking its name, and no longer.
+        QVERIFY2(waited >= kHandOverWaitMs && waited < kHandOverWaitMs + 3000,
+                 qPrintable(QString::number(waited)));
+    } else {
+        QVERIFY2(waited < 3000, qPrintable(QString::number(waited))); // nothing to wait for
     }
-    first.reset();
-    QtServices third;
-    QVERIFY(!third.isAnotherCopyRunning());
+    running->closeWriteChannel();
+    QVERIFY(running->waitForFinished(20000));
+    QCOMPARE(running->readAllStandardOutput(), QByteArray()); // nothing else came
+}
+
+void QtServicesTest::handedOverNamesKeepEveryByte_data() {
+    QTest::addColumn<QString>("uri");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("plain") << "file:///home/ann/ann.zvn"
+                           << "/home/ann/ann.zvn";
+    QTest::newRow("escaped blanks, accents and signs")
+        << "file:///home/Zo%C3%AB/a%20%26%20b%20%231%20100%25.zvn"
+        << "/home/Zoë/a & b #1 100%.zvn";
+    QTest::newRow("a host that is this computer") << "file://localhost/tmp/ann.zvn"
+                                                  << "/tmp/ann.zvn";
+    QTest::newRow("not a local file: kept, so that no file opens") << "sftp://host/ann.zvn"
+                                                                   << "sftp://host/ann.zvn";
+}
+
+void QtServicesTest::handedOverNamesKeepEveryByte() {
+    QFETCH(QString, uri);
+    QFETCH(QString, path);
+    QCOMPARE(pathFromUri(uri), path);
+    if (uri.startsWith("file:///")) {
+        QCOMPARE(pathFromUri(uriFromPath(path)), path);
+    }
 }
 
 void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
@@ -309,7 +395,7 @@ void QtServicesTest::withoutPrintSupportThereIsNoPrinter() {
 int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--copy") == 0) {
         QCoreApplication app(argc, argv);
-        return runAsCopy();
+        return runAsCopy(QCoreApplication::arguments().mid(2));
     }
     QApplication app(argc, argv);
     QtServicesTest test;

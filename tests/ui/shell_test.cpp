@@ -51,7 +51,10 @@ private slots:
     void cleanup();
 
     void startShowsTheMainWindowOnly();
-    void secondCopyShowsOnlyItsMessageAndEnds();
+    void secondCopyEndsHandingOverItsReading_data();
+    void secondCopyEndsHandingOverItsReading();
+    void runningCopyOpensAReadingHandedToIt_data();
+    void runningCopyOpensAReadingHandedToIt();
     void findThenBackGivesAFreshMainWindow_data();
     void findThenBackGivesAFreshMainWindow();
     void switchedToWindowsPaintOnce();
@@ -89,16 +92,135 @@ void ShellTest::startShowsTheMainWindowOnly() {
     QCOMPARE(program.services.endings, 0);
 }
 
-void ShellTest::secondCopyShowsOnlyItsMessageAndEnds() {
-    Program program([](FakeServices& services) { services.anotherCopyRunning = true; });
-    QVERIFY(!program.started);
-    QCOMPARE(program.services.messageTexts(), QStringList{"Application is already running"});
-    QCOMPARE(program.services.messages[0].style, MessageStyle::Information);
-    QCOMPARE(program.services.messages[0].owner, QString()); // no window yet
-    QCOMPARE(program.services.endings, 1);
+void ShellTest::secondCopyEndsHandingOverItsReading_data() {
+    QTest::addColumn<QString>("file"); // the saved reading named at the start, or empty
+    QTest::addColumn<bool>("taken");   // whether the running copy takes what it is handed
+    QTest::addColumn<QString>("told"); // the one message shown, or empty for none
+    QTest::newRow("no file: the message, nothing told to the running copy")
+        << "" << true << "Application is already running";
+    QTest::newRow("a file: handed over, nothing shown") << "/readings/ann.zvn" << true << "";
+    QTest::newRow("a file that cannot be handed over: said so")
+        << "/readings/ann.zvn" << false
+        << "Application is already running\r\rThe saved reading \"/readings/ann.zvn\" could not "
+           "be handed over to it, so it was not opened. Open it there with \"Open Previously "
+           "Saved Reading\".";
+}
+
+void ShellTest::secondCopyEndsHandingOverItsReading() {
+    QFETCH(QString, file);
+    QFETCH(bool, taken);
+    QFETCH(QString, told);
+    FakeServices services;
+    services.anotherCopyRunning = true;
+    services.handOverTaken = taken;
+    Shell shell(services);
+    QVERIFY(!shell.start(file));
+    QApplication::processEvents();
+    QCOMPARE(services.handedOver, file.isEmpty() ? QStringList{} : QStringList{file});
+    QCOMPARE(services.messageTexts(), told.isEmpty() ? QStringList{} : QStringList{told});
+    if (!told.isEmpty()) {
+        QCOMPARE(services.messages[0].style, MessageStyle::Information);
+        QCOMPARE(services.messages[0].owner, QString()); // no window yet
+    }
+    QCOMPARE(services.endings, 1);
     QVERIFY(openWindows().isEmpty());
-    QCOMPARE(program.services.memorySettings.writes, 0); // no reminder ran
-    QVERIFY(program.services.memorySettings.values.empty());
+    QVERIFY(!services.handOverReceiver);         // it takes nothing handed over itself
+    QCOMPARE(services.memorySettings.writes, 0); // no reminder ran
+    QVERIFY(services.memorySettings.values.empty());
+}
+
+void ShellTest::runningCopyOpensAReadingHandedToIt_data() {
+    QTest::addColumn<QString>("state");    // what the running copy shows when the file comes
+    QTest::addColumn<QString>("file");     // ann.zvn (Ann, born 30 July) or damaged.zvn
+    QTest::addColumn<QString>("modal");    // the modal window open when it comes, or empty
+    QTest::addColumn<QStringList>("told"); // what the user is told
+    const QStringList check{QStringLiteral("Please Check The File.")};
+    QTest::newRow("main window") << "main"
+                                 << "ann.zvn" << QString() << QStringList{};
+    QTest::newRow("minimised main window") << "minimised main"
+                                           << "ann.zvn" << QString() << QStringList{};
+    QTest::newRow("result window of another reading") << "result"
+                                                      << "ann.zvn" << QString() << QStringList{};
+    QTest::newRow("farewell window") << "farewell"
+                                     << "ann.zvn" << QString() << QStringList{};
+    QTest::newRow("main window, a damaged file") << "main"
+                                                 << "damaged.zvn" << QString() << check;
+    QTest::newRow("minimised main window, a damaged file") << "minimised main"
+                                                           << "damaged.zvn" << QString() << check;
+    QTest::newRow("about window open: after it closes") << "main"
+                                                        << "ann.zvn"
+                                                        << "frmAbout" << QStringList{};
+    QTest::newRow("report window open: after it closes") << "result"
+                                                         << "ann.zvn"
+                                                         << "frmSave" << QStringList{};
+}
+
+void ShellTest::runningCopyOpensAReadingHandedToIt() {
+    QFETCH(QString, state);
+    QFETCH(QString, file);
+    QFETCH(QString, modal);
+    QFETCH(QStringList, told);
+    QTemporaryDir dir;
+    const QByteArray ann =
+        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("July") + "\r\n" +
+                                  scrambleText("30") + "\r\n" + scrambleText("1990") + "\r\n");
+    for (const auto& [name, bytes] :
+         {std::pair{"ann.zvn", ann}, std::pair{"damaged.zvn", QByteArray("{\\rtf1 no}\r\n")}}) {
+        QFile saved(dir.filePath(name));
+        QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(bytes) == bytes.size());
+    }
+    Program program;
+    QVERIFY(program.services.handOverReceiver);
+    if (state == "result") {
+        program.find("Bob", "March", "5");
+    } else if (state == "farewell") {
+        closeWithCloseBox(program.main());
+        QVERIFY(program.shell.farewellWindow());
+    } else if (state == "minimised main") {
+        program.main()->showMinimized();
+        QApplication::processEvents();
+    }
+    const QString path = dir.filePath(file);
+
+    if (modal.isEmpty()) {
+        program.services.handOverReceiver(path);
+    } else {
+        onNextModal([&](QWidget* window) {
+            QCOMPARE(window->objectName(), modal);
+            program.services.handOverReceiver(path);
+            QTest::qWait(300);
+            // Nothing moves while the modal window is open.
+            QVERIFY(window->isVisible());
+            QCOMPARE(program.shell.reading().PersonName,
+                     std::string(state == "result" ? "Bob" : ""));
+            window->close();
+        });
+        if (modal == "frmAbout") {
+            menuItem(program.main(), "mnuAbout")->trigger();
+        } else {
+            QTest::mouseClick(child<QPushButton>(program.result(), "cmdPrint"), Qt::LeftButton);
+        }
+    }
+
+    const bool opens = file == "ann.zvn";
+    QWidget* front = nullptr;
+    if (opens) {
+        QTRY_COMPARE(program.shell.reading().PersonName, std::string("Ann"));
+        QVERIFY(program.result() && program.result()->isVisible());
+        QCOMPARE(child<QLabel>(program.result(), "lblSunSign")->text(), QString("Leo"));
+        QCOMPARE(openWindows(), QStringList{"frmZelvorin"});
+        front = program.result();
+    } else {
+        QTRY_COMPARE(program.services.messageTexts(), told);
+        QCOMPARE(program.services.messages.back().owner, QString("frmMain"));
+        QCOMPARE(openWindows(), QStringList{"frmMain"});
+        front = program.main();
+    }
+    QCOMPARE(program.services.messageTexts(), told);
+    QVERIFY(!(front->windowState() & Qt::WindowMinimized));
+    QTRY_COMPARE(QApplication::activeWindow(), front); // it comes to the front
+    QCOMPARE(program.services.endings, 0);
+    QVERIFY(program.services.dialogs.isEmpty()); // no Open dialog: the file is named
 }
 
 void ShellTest::findThenBackGivesAFreshMainWindow_data() {
@@ -377,8 +499,8 @@ void ShellTest::startUpOpensTheNamedReading_data() {
     QTest::newRow("upper-case extension")
         << "ann.ZVN" << false << false << QStringList{check} << "frmMain";
     QTest::newRow("no file") << "" << false << false << QStringList{} << "frmMain";
-    QTest::newRow("another copy runs: its message only")
-        << "ann.zvn" << true << false << QStringList{"Application is already running"} << "";
+    QTest::newRow("another copy runs: handed to it, nothing shown")
+        << "ann.zvn" << true << false << QStringList{} << "";
 }
 
 void ShellTest::startUpOpensTheNamedReading() {

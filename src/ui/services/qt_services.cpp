@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,7 +23,6 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,34 +115,14 @@ private:
     std::optional<QByteArray> bytes_; // the file's bytes; nothing when it could not be read
 };
 
-// Opens what the running-copy lock is taken on: the lock file in `folder`, made if need be; a
-// folder or a read-only file standing in its place; or, where nothing can be made or opened
-// there (a link, a folder that admits no new file), the folder itself. -1 when none can be.
-int openLockTarget(const QString& folder, const QString& name) {
-    const QByteArray lock = QFile::encodeName(folder + '/' + name);
-    const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::open(lock.constData(), O_RDWR | O_CREAT | flags, 0600);
-    if (fd < 0) {
-        fd = ::open(lock.constData(), O_RDONLY | flags);
-    }
-    if (fd < 0) {
-        fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
-    return fd;
-}
-
 QString applicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 } // namespace
 
-QtServices::QtServices() = default;
-QtServices::~QtServices() {
-    if (runningCopyLock_ >= 0) {
-        ::close(runningCopyLock_); // the claim ends with this copy
-    }
-}
+QtServices::QtServices(bool startedByDesktopBus) : startedByDesktopBus_(startedByDesktopBus) {}
+QtServices::~QtServices() = default;
 
 MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
@@ -178,40 +158,34 @@ void QtServices::openAddress(const QString& address) {
     QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
 }
 
-bool QtServices::isAnotherCopyRunning() {
-    if (runningCopyLock_ >= 0) {
-        return false; // this copy holds the claim already
-    }
-    // One lock per user in the runtime folder: an advisory lock on an open file, which the
-    // kernel drops when the process ends, however it ends. Whatever a copy left in the file
-    // (nothing, if it was killed while making it) claims nothing: the lock is taken at once, and
-    // of two copies started together exactly one gets it.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    int fd = runtime.isEmpty() ? -1 : openLockTarget(runtime, QStringLiteral("zelvorin.lock"));
-    if (fd < 0) {
-        // No runtime folder to lock in: the temporary folder, with one lock per user there.
-        fd = openLockTarget(QDir::tempPath(), QStringLiteral("zelvorin-%1.lock").arg(::geteuid()));
-    }
-    if (fd < 0) {
-        return false; // no lock is possible at all; that does not stop the program
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held;
-    }
-    runningCopyLock_ = fd;
-    // Repair what the file says: it names the copy that holds it (for people; the lock itself
-    // is what counts).
-    struct stat opened {};
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-        opened.st_uid == ::geteuid() && ::ftruncate(fd, 0) == 0) {
-        const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-        if (::pwrite(fd, pid.constData(), size_t(pid.size()), 0) < 0) {
-            // the lock holds all the same
-        }
-    }
-    return false;
+bool QtServices::claimRunningCopy() {
+    return runningCopy_.claim();
+}
+
+bool QtServices::handToRunningCopy(const QString& path) {
+    return runningCopy_.handOver(path);
+}
+
+void QtServices::acceptHandOvers(std::function<void(const QString& path)> open) {
+    auto firstOfBusStart = [this] {
+        const bool first = startedByDesktopBus_ && !busStartSeen_;
+        busStartSeen_ = true;
+        return first;
+    };
+    runningCopy_.listen(
+        [open, firstOfBusStart](const QString& path) {
+            firstOfBusStart();
+            open(path);
+        },
+        [firstOfBusStart] {
+            // The desktop asks the running copy for a plain start (a launcher's click on the
+            // menu entry) where it would otherwise start a second copy. That start is made as
+            // asked, so it says "Application is already running" and ends, and this copy stays
+            // as it is. Only the start that made the bus start this copy is this copy's own.
+            if (!firstOfBusStart()) {
+                QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+            }
+        });
 }
 
 SettingsArea& QtServices::settings() {

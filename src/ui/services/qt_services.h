@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/services/running_copy.h"
 #include "ui/services/services.h"
 
 #include <memory>
@@ -10,12 +11,16 @@ namespace zelvorin {
 // The program's own services, on Qt.
 class QtServices final : public Services {
 public:
-    QtServices();
+    // `startedByDesktopBus`: the session bus started this copy to hand it a file or a start
+    // (the program was run as the bus's service file says).
+    explicit QtServices(bool startedByDesktopBus = false);
     ~QtServices() override;
 
     MessageAnswer showMessage(QWidget* owner, const QString& text, MessageStyle style) override;
     void openAddress(const QString& address) override;
-    bool isAnotherCopyRunning() override;
+    bool claimRunningCopy() override;
+    bool handToRunningCopy(const QString& path) override;
+    void acceptHandOvers(std::function<void(const QString& path)> open) override;
     SettingsArea& settings() override;
     std::chrono::year_month_day today() override;
     void seedRandom() override;
@@ -33,7 +38,9 @@ private:
     // with both entry points null, when it could not be loaded.
     bool loadPrintModule();
 
-    int runningCopyLock_ = -1; // the file this copy holds locked while it runs, or -1
+    RunningCopy runningCopy_;
+    bool startedByDesktopBus_ = false;
+    bool busStartSeen_ = false; // the first call of a copy the bus started is why it started
     std::unique_ptr<SettingsArea> settings_;
     std::mt19937 random_;
     bool printModuleTried_ = false;

@@ -1,13 +1,14 @@
 // Everything a window asks of the outside world goes through here: message boxes, file dialogs,
-// the browser, the printer, the settings area, the clock, the random draw and the running-copy
-// test. The program uses QtServices; the tests use a recording fake, so no test ever opens a
-// native dialog, a browser or a printer.
+// the browser, the printer, the settings area, the clock, the random draw and the running copy
+// (its lock, and the hand-over of a saved reading to it). The program uses QtServices; the tests
+// use a recording fake, so no test ever opens a native dialog, a browser or a printer.
 #pragma once
 
 #include "logic/storage/settings_store.h"
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 class QTextDocument;
@@ -40,9 +41,18 @@ public:
     // Hands a complete address to the user's browser; never reports failure.
     virtual void openAddress(const QString& address) = 0;
 
-    // True when another copy of the program runs for this user. A copy that crashed holds no
-    // claim. The first copy keeps its claim until it ends.
-    virtual bool isAnotherCopyRunning() = 0;
+    // Takes the running-copy lock for this copy, which keeps it until it ends: true when this
+    // copy may run, false when another copy of the program holds the lock for this user. A copy
+    // that crashed holds nothing, and no other user's process ever counts.
+    virtual bool claimRunningCopy() = 0;
+
+    // Hands the saved reading at `path` to the copy that holds the lock; true once that copy
+    // has taken it, false when it could not be handed over. Waits a few seconds at most.
+    virtual bool handToRunningCopy(const QString& path) = 0;
+
+    // From now on, each saved reading that another start (or the desktop: a file manager, `gio
+    // open`) hands to this copy is given to `open`, from the event loop.
+    virtual void acceptHandOvers(std::function<void(const QString& path)> open) = 0;
 
     virtual SettingsArea& settings() = 0;
     virtual std::chrono::year_month_day today() = 0;

@@ -1,6 +1,7 @@
 #include "ui/shell/program_arguments.h"
 
 #include <QFile>
+#include <cstring>
 
 namespace zelvorin {
 
@@ -9,6 +10,8 @@ ProgramArguments::ProgramArguments(int argc, char* argv[]) {
     if (argc > 1 && argv[1] && argv[1][0] != '-') {
         savedReadingPath_ = QFile::decodeName(argv[1]);
     }
+    startedByDesktopBus_ =
+        argc > 1 && argv[1] && std::strcmp(argv[1], "--gapplication-service") == 0;
 }
 
 } // namespace zelvorin

@@ -1,6 +1,8 @@
 // The program's command line. Qt is handed the program's name alone, so that none of its own
 // options (-reverse, -style, -platform, -geometry ...) acts; the first argument, unless it begins
-// with a dash, names a saved reading to open at start-up. Every other argument is ignored.
+// with a dash, names a saved reading to open at start-up; or, when it is
+// "--gapplication-service", says that the desktop's session bus started the program (as the
+// bus's service file asks) to hand it a file or a start. Every other argument is ignored.
 #pragma once
 
 #include <QString>
@@ -20,12 +22,15 @@ public:
 
     // The saved reading named on the command line, or empty.
     QString savedReadingPath() const { return savedReadingPath_; }
+    // Whether the session bus started the program.
+    bool startedByDesktopBus() const { return startedByDesktopBus_; }
 
 private:
     char programName_[9] = "zelvorin";
     int qtArgc_ = 1;
     char* qtArgv_[2] = {nullptr, nullptr};
     QString savedReadingPath_;
+    bool startedByDesktopBus_ = false;
 };
 
 } // namespace zelvorin

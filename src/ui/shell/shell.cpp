@@ -12,7 +12,9 @@
 #include "ui/windows/result_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <csignal>
@@ -50,6 +52,13 @@ void runAfterFirstPaint(QWidget& window, std::function<void()> action) {
     new FirstPaintWatch(window, std::move(action));
 }
 
+// Raises a window above the others, restored if it was minimised, and gives it the keyboard.
+void bringToFront(QWidget& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.raise();
+    window.activateWindow();
+}
+
 // Working windows open centred on the screen.
 void showCentred(QWidget& window) {
     window.adjustSize();
@@ -66,7 +75,10 @@ void showCentred(QWidget& window) {
 
 } // namespace
 
-Shell::Shell(Services& services) : services_(services) {}
+Shell::Shell(Services& services) : services_(services) {
+    handOverTimer_.setInterval(50);
+    QObject::connect(&handOverTimer_, &QTimer::timeout, [this] { openHandedOverWhenFree(); });
+}
 
 Shell::~Shell() {
     writePendingStamp();
@@ -92,12 +104,12 @@ bool Shell::start(const QString& savedReadingPath) {
     // Under a file-size limit (ulimit -f) a write past it would end the program with SIGXFSZ;
     // ignored, the write fails with EFBIG and is reported like any other failed write.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (services_.isAnotherCopyRunning()) {
-        services_.showMessage(nullptr, QStringLiteral("Application is already running"),
-                              MessageStyle::Information);
-        unloadAllAndEnd();
+    if (!services_.claimRunningCopy()) {
+        refuseSecondCopy(savedReadingPath);
         return false;
     }
+    startLoopLevel_ = QThread::currentThread()->loopLevel();
+    services_.acceptHandOvers([this](const QString& path) { openHandedOver(path); });
     services_.seedRandom();
     checkUpdateReminder();
     useVerdanaFaceByDefault();
@@ -112,6 +124,70 @@ bool Shell::start(const QString& savedReadingPath) {
         runAfterFirstPaint(*shown, [this] { writePendingStamp(); });
     }
     return true;
+}
+
+void Shell::refuseSecondCopy(const QString& savedReadingPath) {
+    const QString running = QStringLiteral("Application is already running");
+    if (savedReadingPath.isEmpty()) {
+        // A plain start tells the running copy nothing.
+        services_.showMessage(nullptr, running, MessageStyle::Information);
+    } else if (!services_.handToRunningCopy(savedReadingPath)) {
+        services_.showMessage(
+            nullptr,
+            running + QStringLiteral("\r\rThe saved reading \"%1\" could not be handed over to it, "
+                                     "so it was not opened. Open it there with \"Open Previously "
+                                     "Saved Reading\".")
+                          .arg(QDir::toNativeSeparators(savedReadingPath)),
+            MessageStyle::Information);
+    }
+    // A reading handed over is the running copy's now; this copy shows nothing.
+    unloadAllAndEnd();
+}
+
+void Shell::openHandedOver(const QString& path) {
+    handedOver_.push_back(path);
+    // Never inside the call that brought it: the caller waits for that call's answer.
+    QTimer::singleShot(0, &handOverTimer_, [this] { openHandedOverWhenFree(); });
+}
+
+void Shell::openHandedOverWhenFree() {
+    if (ending_) {
+        handedOver_.clear();
+        return;
+    }
+    // Behind a modal window (the about or report window, a message box, a file dialog) a
+    // reading waits until that window has closed and its handler has returned.
+    if (QApplication::activeModalWidget() ||
+        QThread::currentThread()->loopLevel() > startLoopLevel_ + 1) {
+        handOverTimer_.start();
+        return;
+    }
+    handOverTimer_.stop();
+    if (!handedOver_.isEmpty()) {
+        openSavedReading(handedOver_.takeFirst());
+    }
+    if (!handedOver_.isEmpty()) {
+        QTimer::singleShot(0, &handOverTimer_, [this] { openHandedOverWhenFree(); });
+    }
+}
+
+void Shell::openSavedReading(const QString& path) {
+    // The reading opens as the Open button does, on a main window: from the result window or
+    // the farewell window one is shown first, as Back shows it.
+    if (!main_) {
+        showMainWindow();
+        if (farewell_) {
+            switching_ = true;
+            farewell_->close();
+            switching_ = false;
+        }
+        closeForSwitch(result_);
+    }
+    bringToFront(*main_);
+    main_->openSavedReading(path);
+    if (result_) {
+        bringToFront(*result_);
+    }
 }
 
 void Shell::drawPromotion() {
@@ -274,7 +350,9 @@ void Shell::showFarewellWindow() {
         farewell_ = new FarewellWindow(services_);
         QObject::connect(farewell_, &FarewellWindow::closed, farewell_, [this] {
             farewell_ = nullptr;
-            unloadAllAndEnd();
+            if (!switching_) { // a reading handed over closes it and the program goes on
+                unloadAllAndEnd();
+            }
         });
     }
     farewell_->showOnTop();

@@ -23,6 +23,8 @@
 #include "ui/services/services.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -43,7 +45,11 @@ public:
     // Refuses a second running copy, seeds the random draw, runs the update reminder, shows the
     // main window and draws which promotional label lies in front; then opens the saved reading
     // at `savedReadingPath`, if one is given, as the Open button does. False when this copy is to
-    // end at once (another copy runs); the event loop is then not started.
+    // end at once (another copy runs); the event loop is then not started. A second copy given
+    // a saved reading hands it to the running copy and shows nothing, or says that it could
+    // not; without one it says "Application is already running" and tells the running copy
+    // nothing. The running copy opens what it is handed as the Open button does, once no modal
+    // window is open, and comes to the front.
     bool start(const QString& savedReadingPath = QString());
 
     // Closes every window and ends the program; closes made here start no second ending.
@@ -92,6 +98,15 @@ private:
     // Writes the reminder stamp that checkUpdateReminder() left for later, if any.
     void writePendingStamp();
 
+    // The second copy's end: hands its saved reading over, or says why it ends.
+    void refuseSecondCopy(const QString& savedReadingPath);
+    // A saved reading handed over by another start: opened once no modal window is open.
+    void openHandedOver(const QString& path);
+    void openHandedOverWhenFree();
+    // Opens a saved reading as the Open button does, showing a main window first if none is
+    // open, and brings the program's window to the front.
+    void openSavedReading(const QString& path);
+
     Services& services_;
     Reading reading_;
     QPointer<MainWindow> main_;
@@ -100,6 +115,9 @@ private:
     bool ending_ = false;
     bool switching_ = false;
     std::string pendingStamp_;
+    QStringList handedOver_; // readings handed over, still to open
+    QTimer handOverTimer_;   // looks again while a modal window keeps them waiting
+    int startLoopLevel_ = 0; // the event-loop depth start() ran at
 };
 
 } // namespace zelvorin
