@@ -170,7 +170,7 @@ void ShellTest::runningCopyOpensAReadingHandedToIt() {
         QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(bytes) == bytes.size());
     }
     Program program;
-    QVERIFY(program.services.handOverReceiver);
+    QTRY_VERIFY(program.services.handOverReceiver); // once the main window has painted
     if (state == "result") {
         program.find("Bob", "March", "5");
     } else if (state == "farewell") {

@@ -109,7 +109,6 @@ bool Shell::start(const QString& savedReadingPath) {
         return false;
     }
     startLoopLevel_ = QThread::currentThread()->loopLevel();
-    services_.acceptHandOvers([this](const QString& path) { openHandedOver(path); });
     services_.seedRandom();
     checkUpdateReminder();
     useVerdanaFaceByDefault();
@@ -123,6 +122,13 @@ bool Shell::start(const QString& savedReadingPath) {
         // Writing and syncing the settings file would delay the window's first paint.
         runAfterFirstPaint(*shown, [this] { writePendingStamp(); });
     }
+    // So would joining the session bus (some 2.5 M instructions, about 3 % of the start): it
+    // follows the first paint, or a second at the latest (a window that never paints, such as
+    // one started minimised). A start with a file meanwhile waits for the name to appear.
+    if (shown) {
+        runAfterFirstPaint(*shown, [this] { acceptHandOvers(); });
+    }
+    QTimer::singleShot(1000, &handOverTimer_, [this] { acceptHandOvers(); });
     return true;
 }
 
@@ -142,6 +148,13 @@ void Shell::refuseSecondCopy(const QString& savedReadingPath) {
     }
     // A reading handed over is the running copy's now; this copy shows nothing.
     unloadAllAndEnd();
+}
+
+void Shell::acceptHandOvers() {
+    if (!acceptingHandOvers_) {
+        acceptingHandOvers_ = true;
+        services_.acceptHandOvers([this](const QString& path) { openHandedOver(path); });
+    }
 }
 
 void Shell::openHandedOver(const QString& path) {
@@ -223,6 +236,7 @@ void Shell::checkUpdateReminder() {
     case ReminderAction::Nothing:
         break;
     case ReminderAction::AskThenStamp: {
+        acceptHandOvers(); // the question may stay open for long, so files wait behind it
         const MessageAnswer answer = services_.showMessage(
             nullptr,
             QStringLiteral("There maybe an update to this software available\r"

@@ -100,6 +100,8 @@ private:
 
     // The second copy's end: hands its saved reading over, or says why it ends.
     void refuseSecondCopy(const QString& savedReadingPath);
+    // From now on, takes the saved readings that other starts hand over.
+    void acceptHandOvers();
     // A saved reading handed over by another start: opened once no modal window is open.
     void openHandedOver(const QString& path);
     void openHandedOverWhenFree();
@@ -118,6 +120,7 @@ private:
     QStringList handedOver_; // readings handed over, still to open
     QTimer handOverTimer_;   // looks again while a modal window keeps them waiting
     int startLoopLevel_ = 0; // the event-loop depth start() ran at
+    bool acceptingHandOvers_ = false;
 };
 
 } // namespace zelvorin
