@@ -16,6 +16,7 @@ id=example.zelvorin.zelvorin
 status=0
 for file in bin/zelvorin lib/zelvorin/printing.so \
     share/applications/$id.desktop \
+    share/dbus-1/services/$id.service \
     share/metainfo/$id.metainfo.xml \
     share/icons/hicolor/scalable/apps/$id.svg \
     share/icons/hicolor/48x48/apps/$id.png \
@@ -34,6 +35,14 @@ file -b "$prefix/share/icons/hicolor/48x48/apps/$id.png" | grep -q '48 x 48' ||
 # The entry hands the program one file, a saved reading.
 grep -q '^Exec=zelvorin %f$' "$prefix/share/applications/$id.desktop" ||
     { echo "FAIL: Exec does not hand over the one file" >&2; status=1; }
+
+# A copy that runs takes files on the session bus under the entry's name; with none running, the
+# bus starts the installed program by its full path.
+grep -qx 'DBusActivatable=true' "$prefix/share/applications/$id.desktop" ||
+    { echo "FAIL: the entry does not say that the bus starts the program" >&2; status=1; }
+printf '[D-BUS Service]\nName=%s\nExec=%s --gapplication-service\n' "$id" "$prefix/bin/zelvorin" |
+    cmp -s - <(grep -v '^#' "$prefix/share/dbus-1/services/$id.service") ||
+    { echo "FAIL: the bus's service file does not start $prefix/bin/zelvorin as $id" >&2; status=1; }
 
 desktop-file-validate "$prefix/share/applications/$id.desktop" || status=1
 # Pedantic: appstreamcli passes what it only calls pedantic, so its lines are read.
