@@ -82,7 +82,8 @@ struct ChildOptions {
     qint64 sizeLimit = -1;
     bool asNobody = false;
     int holdMs = 0;
-    uid_t victim = 0; // whose running copy another user attacks
+    uid_t victim = 0;       // whose running copy another user attacks
+    bool timeClaim = false; // the running-copy lock alone, before the start takes it
 };
 
 // What a started program is put through once it runs: the size limit, the user.
@@ -211,7 +212,7 @@ int startInChild(const ChildOptions& options) {
     answerer.start(10);
     QElapsedTimer timer;
     timer.start();
-    if (services.claimRunningCopy()) {
+    if (options.timeClaim && services.claimRunningCopy()) {
         say(QStringLiteral("claimed in %1 ms").arg(timer.elapsed()));
     }
     const bool started = shell.start();
@@ -272,6 +273,8 @@ int runChild(int argc, char* argv[]) {
             options.asNobody = true;
         } else if (std::strcmp(argv[i], "--hold") == 0 && i + 1 < argc) {
             options.holdMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--time-claim") == 0) {
+            options.timeClaim = true;
         } else if (std::strcmp(argv[i], "--victim") == 0 && i + 1 < argc) {
             options.victim = uid_t(std::atoll(argv[++i]));
         }
@@ -816,7 +819,7 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
         QVERIFY(QFile::link(runtime + "/nowhere/at/all", lock));
     }
 
-    ChildProcess first({"start", QString(), "--hold", "30000"}, environment);
+    ChildProcess first({"start", QString(), "--hold", "30000", "--time-claim"}, environment);
     if (!first.waitForLine("started", 15000)) {
         QFAIL(qPrintable("the first copy did not start: " + first.finish(0).report()));
     }
