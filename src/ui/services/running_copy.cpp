@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,9 +130,8 @@ RunningCopy::RunningCopy() = default;
 
 RunningCopy::~RunningCopy() {
     if (busObject_) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(kDesktopId);
-        bus.unregisterObject(busPath());
+        // The bus gives the name up when the program's connection closes, as it ends.
+        QDBusConnection::sessionBus().unregisterObject(busPath());
     }
     if (lock_ >= 0) {
         ::close(lock_); // the claim ends with this copy
@@ -208,6 +208,8 @@ void RunningCopy::listen(std::function<void(const QString& path)> open,
     if (busObject_ || !hasSessionBus()) {
         return;
     }
+    // Connecting waits for the bus's greeting: libdbus's default of 25 s at most, a moment on
+    // any bus that works.
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return;
@@ -217,10 +219,13 @@ void RunningCopy::listen(std::function<void(const QString& path)> open,
                             QDBusConnection::ExportScriptableSlots)) {
         return;
     }
-    if (!bus.registerService(kDesktopId)) {
-        bus.unregisterObject(busPath());
-        return;
-    }
+    // The name is asked for without waiting for the answer, so that a bus that is slow to
+    // answer never holds up the windows. Not queued: when another process has it, nothing comes.
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+    request << kDesktopId << uint(4); // DBUS_NAME_FLAG_DO_NOT_QUEUE
+    bus.asyncCall(request);
     busObject_ = std::move(object);
 }
 

@@ -41,8 +41,9 @@ public:
     bool claim();
 
     // Hands the saved reading at `path` to the copy that holds the lock, waiting at most
-    // kHandOverWaitMs. True once that copy has taken it; false when there is no session bus, no
-    // copy answers there, or it refused.
+    // kHandOverWaitMs for it (after connecting to the bus, which libdbus bounds at 25 s). True
+    // once that copy has taken it; false when there is no session bus, no copy answers there,
+    // or it refused.
     bool handOver(const QString& path);
 
     // Owns the bus name and answers for the program from now on: `open` gets each file handed
