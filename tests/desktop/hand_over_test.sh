@@ -8,7 +8,8 @@
 # - a plain second start still says only "Application is already running", from its own window,
 #   also when a launcher asks the running copy on the bus for a start (`gio launch`);
 # - a start with a file that finds no session bus says so, and the running copy stays as it was;
-# - with no copy running, `gio open` has the bus start one, which opens the file.
+# - with no copy running, `gio open` has the bus start one, which opens the file, and `gio
+#   launch` one that shows its main window and nothing else.
 #   hand_over_test.sh BUILD_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -83,15 +84,23 @@ echo "# xdg-open: the new copy hands the file over and ends"
 xdg_status=0
 timeout 20 xdg-open "$x_work/ann.zvn" >>"$x_work/xdg-open.log" 2>&1 || xdg_status=$?
 [ "$xdg_status" -eq 0 ] || fail "xdg-open ended with $xdg_status"
-window_of_width 653 >/dev/null || fail "the running copy did not open the reading xdg-open gave"
+result=$(window_of_width 653) || fail "the running copy did not open the reading xdg-open gave"
 window_of_width 483 1 >/dev/null && fail "the main window stayed open"
 wait_for '[ "$(copies)" = "$running" ]' || fail "a second copy still runs: $(copies)"
-[ "$(windows_of "$running" | wc -l)" -ge 1 ] || fail "the result window is not the running copy's"
+[ "$(xdotool getwindowpid "$result")" = "$running" ] || fail "the result window is not the running copy's"
+wait_for '[ "$(xdotool getactivewindow)" = "$result" ]' 50 || fail "the result window did not come to the front"
 
 echo "# gio open: the running copy is asked on the bus"
 timeout 20 gio open "$x_work/damaged.zvn" >>"$x_work/gio.log" 2>&1 || fail "gio open failed"
 check=$(message_of "$running") || fail "the running copy did not open the file gio gave"
-window_of_width 483 >/dev/null || fail "no main window under the running copy's message"
+main=$(window_of_width 483) || fail "no main window under the running copy's message"
+press_ok "$check"
+wait_for "! xwininfo -id $check 2>/dev/null | grep -q IsViewable" 50 || fail "OK did not close it"
+# A minimised window comes back to the front for what it is handed.
+xdotool windowminimize --sync "$main"
+timeout 20 gio open "$x_work/damaged.zvn" >>"$x_work/gio.log" 2>&1 || fail "gio open failed"
+check=$(message_of "$running") || fail "the minimised running copy did not open the file"
+wait_for "xwininfo -id $main | grep -q IsViewable" 50 || fail "the minimised main window stayed so"
 press_ok "$check"
 wait_for "! xwininfo -id $check 2>/dev/null | grep -q IsViewable" 50 || fail "OK did not close it"
 timeout 20 gio open "$x_work/ann.zvn" >>"$x_work/gio.log" 2>&1 || fail "gio open failed"
@@ -136,5 +145,16 @@ tr '\0' ' ' <"/proc/$started/cmdline" | grep -q -- '--gapplication-service' ||
     fail "the copy was not started by the bus: $(tr '\0' ' ' <"/proc/$started/cmdline")"
 window_of_width 483 1 >/dev/null && fail "the main window stayed open"
 kill "$started"
+wait_for "! kill -0 $started" || fail "the copy the bus started did not end"
+
+echo "# no copy running: gio launch has the bus start one, which is the only copy"
+timeout 30 gio launch "$ZELVORIN_PREFIX/share/applications/example.zelvorin.zelvorin.desktop" \
+    >>"$x_work/gio.log" 2>&1 || fail "gio launch failed"
+window_of_width 483 >/dev/null || fail "the copy the bus started showed no main window"
+started=$(copies)
+x_pids+=($started)
+sleep 1 # time enough for a second copy that should not come
+[ "$(copies)" = "$started" ] || fail "more than one copy runs: $(copies)"
+window_named 'Zelvorin' '' 1 >/dev/null && fail "the copy the bus started said something"
 
 echo "PASS: xdg-open and gio open hand a reading to the running copy; a plain start only says so"

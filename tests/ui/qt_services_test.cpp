@@ -71,8 +71,8 @@ private slots:
     void copiesStartedTogetherLetExactlyOneRun();
     void readingIsHandedToTheRunningCopy_data();
     void readingIsHandedToTheRunningCopy();
-    void handedOverNamesKeepEveryByte_data();
-    void handedOverNamesKeepEveryByte();
+    void urisOfHandedOverFiles_data();
+    void urisOfHandedOverFiles();
     void settingsAreScrambledInTheProgramsOwnFile();
     void settingsThatCannotBeWrittenDoNotStopTheProgram();
     void unreadableSettingsReadAsEmpty();
@@ -223,7 +223,7 @@ void QtServicesTest::readingIsHandedToTheRunningCopy() {
     QCOMPARE(running->readAllStandardOutput(), QByteArray()); // nothing else came
 }
 
-void QtServicesTest::handedOverNamesKeepEveryByte_data() {
+void QtServicesTest::urisOfHandedOverFiles_data() {
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("path");
     QTest::newRow("plain") << "file:///home/ann/ann.zvn"
@@ -237,7 +237,7 @@ void QtServicesTest::handedOverNamesKeepEveryByte_data() {
                                                                    << "sftp://host/ann.zvn";
 }
 
-void QtServicesTest::handedOverNamesKeepEveryByte() {
+void QtServicesTest::urisOfHandedOverFiles() {
     QFETCH(QString, uri);
     QFETCH(QString, path);
     QCOMPARE(pathFromUri(uri), path);
