@@ -1,13 +1,54 @@
 #include "ui/widgets/link_label.h"
 
-#include "ui/widgets/accessible_controls.h"
-
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace zelvorin {
+
+namespace {
+
+// A link label to a screen reader: a link named by its text, with the one action of pressing it.
+class LinkLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LinkLabelAccessible(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return label()->text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        state.focusable = true;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            emit label()->clicked();
+        }
+    }
+
+private:
+    LinkLabel* label() const { return static_cast<LinkLabel*>(widget()); }
+};
+
+QAccessibleInterface* linkLabelAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
+        return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
 
 LinkLabel* addLinkLabel(QWidget* parent, const char* objectName, const QString& text,
                         const QRect& box, const QFont& font, const QColor& color) {
@@ -20,8 +61,12 @@ LinkLabel* addLinkLabel(QWidget* parent, const char* objectName, const QString& 
 }
 
 LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(linkLabelAccessible);
+        return true;
+    }();
+    (void)accessibleInstalled;
     setCursor(Qt::PointingHandCursor);
-    installAccessibleControls();
 }
 
 // A label that can take the focus also gets that text document when it is polished and when it

@@ -10,8 +10,8 @@ namespace zelvorin {
 // A label that acts as a link: hand pointer, clicked() on the release of the left button over
 // it (once for a double-click too), on Enter or Space while it has the focus, and when a screen
 // reader invokes it. It is reached with Tab after the window's other controls, shows the focus,
-// and screen readers see a link named by its text. Make one with addLinkLabel(), which sets the
-// text before it lets the label take the focus.
+// and screen readers see a link named by its text (an interface of its own tells them). Make one
+// with addLinkLabel(), which sets the text before it lets the label take the focus.
 class LinkLabel : public QLabel {
     Q_OBJECT
 
