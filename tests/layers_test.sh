@@ -99,9 +99,9 @@ plants=(
     'ui/windows/about_window.cpp|#include "ui/windows/main_window.h"|a window includes another window'
     'ui/widgets/link_label.cpp|#include "ui/windows/main_window.h"|only the shell includes windows/'
     'main.cpp|#include "ui/windows/main_window.h"|only the shell includes windows/'
-    'ui/services/services.h|#include "ui/widgets/link_label.h"|no edge ui/services -> ui/widgets'
-    'ui/style/window_style.h|  #  include "ui/files/whole_file.h"|no edge ui/style -> ui/files'
-    'ui/shell/shell.cpp|#include "tools/fake.h"|no edge ui/shell -> tools'
+    'ui/services/services.h|#include "ui/widgets/link_label.h"|the table has no edge ui/services -> ui/widgets'
+    'ui/style/window_style.h|  #  include "ui/files/whole_file.h"|the table has no edge ui/style -> ui/files'
+    'ui/shell/shell.cpp|#include "tools/fake.h"|the table has no edge ui/shell -> tools'
     'ui/extra/extra.cpp|#include "ui/style/window_style.h"|ui/extra is a folder the table does not name'
 )
 for plant in "${plants[@]}"; do
@@ -109,8 +109,8 @@ for plant in "${plants[@]}"; do
     rm -rf "$copy/src" && cp -r "$1" "$copy/src"
     mkdir -p "$(dirname "$copy/src/$file")"
     echo "$include" >>"$copy/src/$file"
-    expect "$include in $file" "$file:$(wc -l <"$copy/src/$file"): includes $(cut -d'"' -f2 <<<"$include")"
-    expect "$include in $file" "$expected"
+    line=$(wc -l <"$copy/src/$file")
+    expect "$include in $file" "$file:$line: includes $(cut -d'"' -f2 <<<"$include"): $expected"
 done
 rm -rf "$copy/src" && cp -r "$1" "$copy/src"
 sed -i '/#include "logic\/signs\//d' "$copy/src/logic/storage/saved_reading.cpp"
