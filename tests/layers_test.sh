@@ -59,7 +59,7 @@ faults() (
         fi
         used[$from:$to]=1
     done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
-        main.cpp logic ui | sed 's|^\./||')
+        . | sed 's|^\./||')
     while read -r from _ to; do
         for target in $to; do
             [ -n "${used[$from:$target]+set}" ] || echo "table: no include uses $from -> $target"
@@ -103,6 +103,7 @@ plants=(
     'ui/style/window_style.h|  #  include "ui/files/whole_file.h"|the table has no edge ui/style -> ui/files'
     'ui/shell/shell.cpp|#include "tools/fake.h"|the table has no edge ui/shell -> tools'
     'ui/extra/extra.cpp|#include "ui/style/window_style.h"|ui/extra is a folder the table does not name'
+    'extra/extra.cpp|#include "logic/site/site.h"|extra is a folder the table does not name'
 )
 for plant in "${plants[@]}"; do
     IFS='|' read -r file include expected <<<"$plant"
