@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <cmath>
 
@@ -409,9 +408,6 @@ void AccessibilityTest::linkLabelsAreLinks() {
                 QTest::keyClick(link, key);
                 QCOMPARE(opened, QStringList{page});
             }
-            // Drawn as plain text: a whole text document for each link is what made the main
-            // window slow to build and to paint.
-            QVERIFY2(link->findChildren<QTextDocument*>().isEmpty(), qPrintable(what));
         }
         closeAllWindows();
     }
@@ -517,9 +513,9 @@ QList<TextOnBackground> textColours(QWidget* window) {
                 {name, palette.color(QPalette::ButtonText), palette.color(QPalette::Button)});
         } else if (qobject_cast<QAbstractScrollArea*>(widget) || qobject_cast<QLineEdit*>(widget)) {
             found.append({name, palette.color(QPalette::Text), palette.color(QPalette::Base)});
-        } else if (qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget) ||
-                   qobject_cast<QTabBar*>(widget) || qobject_cast<QCheckBox*>(widget) ||
-                   qobject_cast<QMenuBar*>(widget)) {
+        } else if (qobject_cast<QLabel*>(widget) || qobject_cast<LinkLabel*>(widget) ||
+                   qobject_cast<QGroupBox*>(widget) || qobject_cast<QTabBar*>(widget) ||
+                   qobject_cast<QCheckBox*>(widget) || qobject_cast<QMenuBar*>(widget)) {
             found.append({name, palette.color(widget->foregroundRole()), backgroundBehind(widget)});
         } else if (qobject_cast<QMenu*>(widget)) {
             found.append(

@@ -2,6 +2,7 @@
 // this at scale 1 and, with QT_SCALE_FACTOR=2, at scale 2), and the sign pictures are drawn at
 // the screen's pixel density rather than stretched.
 #include "logic/signs/sign_catalogue.h"
+#include "ui/widgets/link_label.h"
 #include "ui/windows/about_window.h"
 #include "ui/windows/farewell_window.h"
 #include "ui/windows/report_window.h"
@@ -24,22 +25,27 @@ namespace {
 // Texts that do not fit the control that shows them.
 QStringList clippedTexts(QWidget* window) {
     QStringList clipped;
-    for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->text().isEmpty() || !label->isVisibleTo(window)) {
-            continue;
+    const auto checkLabels = [&](auto* kind) {
+        using Label = std::remove_pointer_t<decltype(kind)>;
+        for (Label* label : window->findChildren<Label*>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(window)) {
+                continue;
+            }
+            const QRect room = label->contentsRect();
+            const bool fits =
+                label->wordWrap()
+                    ? label->heightForWidth(room.width()) <= room.height()
+                    : label->fontMetrics()
+                                  .boundingRect(room, int(label->alignment()), label->text())
+                                  .width() <= room.width() &&
+                          label->fontMetrics().height() <= room.height() + 1;
+            if (!fits) {
+                clipped << label->objectName() + ": " + label->text().left(40);
+            }
         }
-        const QRect room = label->contentsRect();
-        const bool fits =
-            label->wordWrap()
-                ? label->heightForWidth(room.width()) <= room.height()
-                : label->fontMetrics()
-                              .boundingRect(room, int(label->alignment()), label->text())
-                              .width() <= room.width() &&
-                      label->fontMetrics().height() <= room.height() + 1;
-        if (!fits) {
-            clipped << label->objectName() + ": " + label->text().left(40);
-        }
-    }
+    };
+    checkLabels(static_cast<QLabel*>(nullptr));
+    checkLabels(static_cast<LinkLabel*>(nullptr));
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(window)) {
             continue;
@@ -54,6 +60,34 @@ QStringList clippedTexts(QWidget* window) {
     return clipped;
 }
 
+// The links that do not paint as a QLabel paints the same plain text (same font, colours,
+// alignment, wrapping and box) or do not ask for the same size. A link paints itself; this keeps
+// it looking like the labels around it, at each scale the test runs at, whatever Qt changes.
+QStringList linksUnlikeLabels(QWidget* window) {
+    QStringList unlike;
+    for (LinkLabel* link : window->findChildren<LinkLabel*>()) {
+        QLabel twin(link->parentWidget());
+        twin.setTextFormat(Qt::PlainText);
+        twin.setText(link->text());
+        twin.setGeometry(link->geometry());
+        twin.setFont(link->font());
+        twin.setPalette(link->palette());
+        twin.setAlignment(link->alignment());
+        twin.setWordWrap(link->wordWrap());
+        twin.setAutoFillBackground(link->autoFillBackground());
+        const QString name = window->objectName() + "." + link->objectName();
+        if (link->grab().toImage() != twin.grab().toImage()) {
+            unlike << name + ": painted otherwise";
+        }
+        if (link->wordWrap()
+                ? link->heightForWidth(link->width()) != twin.heightForWidth(twin.width())
+                : link->sizeHint() != twin.sizeHint()) {
+            unlike << name + ": sized otherwise";
+        }
+    }
+    return unlike;
+}
+
 } // namespace
 
 class LayoutTest : public QObject {
@@ -64,6 +98,7 @@ private slots:
     void workingWindowsShowEveryText_data();
     void workingWindowsShowEveryText();
     void otherWindowsShowEveryText();
+    void linksLookLikeLabels();
     void signPicturesAreDrawnAtScreenDensity();
     void signPicturesShowTheirOwnSign();
     void windowIconHoldsTheIconBitmaps();
@@ -123,6 +158,23 @@ void LayoutTest::otherWindowsShowEveryText() {
     FarewellWindow* farewell = program.shell.farewellWindow();
     QCOMPARE(farewell->size(), QSize(741, 315));
     QCOMPARE(clippedTexts(farewell), QStringList{});
+}
+
+void LayoutTest::linksLookLikeLabels() {
+    Program program;
+    QCOMPARE(linksUnlikeLabels(program.main()), QStringList{});
+    program.find("Ann", "May", "5");
+    QCOMPARE(linksUnlikeLabels(program.result()), QStringList{});
+    {
+        ReportWindow report(program.services, program.shell.reading());
+        report.show();
+        QCOMPARE(linksUnlikeLabels(&report), QStringList{});
+        AboutWindow about(program.services);
+        about.show();
+        QCOMPARE(linksUnlikeLabels(&about), QStringList{});
+    }
+    program.result()->close();
+    QCOMPARE(linksUnlikeLabels(program.shell.farewellWindow()), QStringList{});
 }
 
 void LayoutTest::signPicturesAreDrawnAtScreenDensity() {

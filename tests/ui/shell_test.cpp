@@ -1,6 +1,7 @@
 #include "logic/site/update_reminder.h"
 #include "logic/storage/scrambler.h"
 #include "site_address.h"
+#include "ui/widgets/link_label.h"
 #include "ui/windows/about_window.h"
 #include "ui/windows/farewell_window.h"
 #include "ui/windows/report_window.h"
@@ -361,8 +362,8 @@ void ShellTest::aboutIsAModalOverlay() {
         QCOMPARE(modal->objectName(), QString("frmAbout"));
         QVERIFY(modal->isModal());
         QCOMPARE(modal->focusWidget(), child(modal, "cmdOK"));
-        QTest::mouseClick(child<QLabel>(modal, "lblHomePage"), Qt::LeftButton);
-        QTest::mouseClick(child<QLabel>(modal, "lblCobrand"), Qt::LeftButton);
+        QTest::mouseClick(child(modal, "lblHomePage"), Qt::LeftButton);
+        QTest::mouseClick(child(modal, "lblCobrand"), Qt::LeftButton);
         QVERIFY(modal->isVisible());            // links leave it open
         QTest::keyClick(modal, Qt::Key_Return); // OK has the focus
     });
@@ -418,8 +419,8 @@ void ShellTest::coBrandDraws() {
     Program program([draw](FakeServices& services) { services.draws = {draw}; });
     MainWindow* main = program.main();
     QWidget* frame = child(main, "fraFullBrand");
-    QLabel* shown =
-        qobject_cast<QLabel*>(frame->childAt(child(main, "lblFullBrand")->geometry().center()));
+    LinkLabel* shown =
+        qobject_cast<LinkLabel*>(frame->childAt(child(main, "lblFullBrand")->geometry().center()));
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), front);
     QTest::mouseClick(shown, Qt::LeftButton);

@@ -16,7 +16,8 @@
 //                 shell includes windows/
 //   ui/widgets/   the controls the windows share
 //   ui/services/  the services interface and its Qt implementation, below the windows
-//   ui/style/     the windows' look; ui/files/ file handling
+//   ui/style/     the windows' look; ui/files/ file handling; ui/printing/ the print module
+// README.md draws which folder includes which, and the layers test holds it to that table.
 #pragma once
 
 #include "logic/signs/reading.h"

@@ -135,14 +135,14 @@ QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, c
     return setUpLabel(new QLabel(parent), objectName, text, box, font, color);
 }
 
-void condenseToFit(QLabel* label) {
-    QFont font = label->font();
+void condenseToFit(QWidget* control, const QString& text) {
+    QFont font = control->font();
     for (const int stretch : {QFont::SemiCondensed, QFont::Condensed}) {
-        if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width()) {
+        if (QFontMetrics(font).horizontalAdvance(text) <= control->width()) {
             break;
         }
         font.setStretch(stretch);
-        label->setFont(font);
+        control->setFont(font);
     }
 }
 

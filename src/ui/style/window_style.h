@@ -82,8 +82,8 @@ QLabel* setUpLabel(QLabel* label, const char* objectName, const QString& text, c
 QLabel* addLabel(QWidget* parent, const char* objectName, const QString& text, const QRect& box,
                  const QFont& font, const QColor& color = Qt::black);
 
-// Where the stand-in for a missing font runs wider than the layout allows, narrows the label's
-// font (to a condensed face where one is installed) so its one line shows whole.
-void condenseToFit(QLabel* label);
+// Where the stand-in for a missing font runs wider than the layout allows, narrows the control's
+// font (to a condensed face where one is installed) so `text` on one line shows whole in it.
+void condenseToFit(QWidget* control, const QString& text);
 
 } // namespace zelvorin

@@ -1,7 +1,6 @@
 #include "ui/widgets/accessible_controls.h"
 
 #include "ui/style/window_style.h"
-#include "ui/widgets/link_label.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -9,37 +8,6 @@
 namespace zelvorin {
 
 namespace {
-
-// A link label: a link named by its text, with the one action of pressing it.
-class LinkLabelAccessible final : public QAccessibleWidget {
-public:
-    explicit LinkLabelAccessible(LinkLabel* label) : QAccessibleWidget(label, QAccessible::Link) {}
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return label()->text();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.linked = true;
-        state.focusable = true;
-        return state;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString& action) override {
-        if (action == pressAction()) {
-            emit label()->clicked();
-        }
-    }
-
-private:
-    LinkLabel* label() const { return static_cast<LinkLabel*>(widget()); }
-};
 
 // A list announced by its name, its current item as the value, and its items as its one child.
 class NamedListAccessible final : public QAccessibleWidget {
@@ -79,9 +47,6 @@ private:
 };
 
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
-    if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
-        return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
-    }
     if (className == QLatin1String(NamedList::staticMetaObject.className())) {
         return new NamedListAccessible(static_cast<NamedList*>(object));
     }

@@ -1,6 +1,6 @@
-// What screen readers are told about the program's own kinds of control: a link label is a link
-// that can be pressed, and a date list is announced by its name (month, day or year) as well as
-// by its value; Qt on Linux would otherwise name a list by its value alone.
+// What screen readers are told about the program's own kinds of control: a date list is
+// announced by its name (month, day or year) as well as by its value; Qt on Linux would otherwise
+// name a list by its value alone. (A link label tells them it is a link itself: link_label.h.)
 #pragma once
 
 #include <QComboBox>

@@ -14,9 +14,9 @@ namespace zelvorin {
 
 namespace {
 
-// A label sized to its text that keeps inside the window: it grows to the right from `box`'s
+// A link sized to its text that keeps inside the window: it grows to the right from `box`'s
 // left edge, or ends at `box`'s right edge when the text is wider than the room left.
-void sizeToText(QLabel* label, const QRect& box, int clientWidth) {
+void sizeToText(LinkLabel* label, const QRect& box, int clientWidth) {
     label->adjustSize();
     const int left = std::min(box.left(), clientWidth - label->width() - px(105));
     label->move(std::max(0, left), box.top());

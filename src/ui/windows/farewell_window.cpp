@@ -152,7 +152,7 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
     LinkLabel* lblGoToHome = addLinkLabel(
         frame6, "lblGoToHome", QStringLiteral("Click Here To Visit Korvath Softwares"),
         twips(75, 4250, 3585, 210), verdana(9, FontStyle::BoldUnderline), colors::Yellow);
-    condenseToFit(lblGoToHome);
+    condenseToFit(lblGoToHome, lblGoToHome->text());
     connect(lblGoToHome, &LinkLabel::clicked, this,
             [this] { openPage(services_, PageKey::KorvathSoftwares); });
 
