@@ -1,13 +1,14 @@
 #include "ui/shell/program_arguments.h"
 
-#include <QFile>
+#include "ui/files/whole_file.h"
 
 namespace zelvorin {
 
 ProgramArguments::ProgramArguments(int argc, char* argv[]) {
     qtArgv_[0] = argc > 0 && argv[0] ? argv[0] : programName_;
     if (argc > 1 && argv[1] && argv[1][0] != '-') {
-        savedReadingPath_ = QFile::decodeName(argv[1]);
+        // The name's bytes are kept even where they are not UTF-8.
+        savedReadingPath_ = fileNameText(argv[1]);
     }
 }
 
