@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -625,6 +626,13 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
         }
     }
 
+    // One save at a time, for what a signal undoes is kept for the whole program; a second one
+    // at the same moment (from another thread) is refused rather than kept waiting.
+    static std::mutex oneAtATime;
+    const std::unique_lock<std::mutex> lock(oneAtATime, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        return QStringLiteral("Another file is being saved at this moment.");
+    }
     const SignalGuard guard;
     removeLeftovers(folderBytes);
 

@@ -32,7 +32,8 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 maxBytes,
 // pipe or a device at `path` is not replaced, nor is a read-only file.
 //
 // While the bytes are written, SIGTERM, SIGHUP and SIGINT (where they would end the program)
-// first undo the write, then end the program as they would have.
+// first undo the write, then end the program as they would have. A save that another thread
+// starts while one runs is refused at once.
 //
 // Returns the empty text when the file was written, otherwise the reason, in a sentence for the
 // user (the disk is full, the file size limit is reached, the folder is read-only ...).
