@@ -35,8 +35,8 @@ std::optional<std::string> encodeSavedReading(const SavedReading& reading);
 
 // True when the name box may hold `name`: every character is one Windows-1252 can store and
 // none is a control character, so a saved reading carries the name back unchanged, and it is no
-// longer than kMaxNameLength. The empty
-// name is admitted too (the find action refuses it with its own message).
+// longer than kMaxNameLength. The empty name is admitted too (the find action refuses it with
+// its own message).
 bool isSavableName(std::string_view name);
 
 // Reads the first five lines of `bytes` the way the file has always been read: a line ends at CR
