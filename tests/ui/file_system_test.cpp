@@ -942,8 +942,10 @@ void FileSystemTest::otherUsersSignalsAndNames_data() {
         QTest::addRow("%s during a slow Save leaves the old reading and nothing else", signal)
             << QStringLiteral("signal %1").arg(signal) << QString();
     }
-    QTest::newRow("SIGTERM while the new file takes its place leaves nothing")
-        << "signal SIGTERM, rename" << QString();
+    for (const char* signal : {"SIGTERM", "SIGHUP", "SIGINT"}) {
+        QTest::addRow("%s while the new file takes its place leaves nothing", signal)
+            << QStringLiteral("signal %1, rename").arg(signal) << QString();
+    }
     QTest::newRow("SIGTERM during a slow Save in place puts the old bytes back")
         << "signal SIGTERM, in place" << QString();
     QTest::newRow("the next Save removes what a killed save left, and nothing else")
