@@ -611,7 +611,8 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     const QString folder = fileNameText(folderBytes);
 
     struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
+    // Not followed: a link here now was put in place after the links were followed.
+    const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists) {
         if (S_ISDIR(old.st_mode)) {
             return QStringLiteral("\"%1\" is a folder.").arg(name);
@@ -619,7 +620,8 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
         if (!S_ISREG(old.st_mode)) {
             return QStringLiteral("\"%1\" is not a plain file, so it was left as it is.").arg(name);
         }
-        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) !=
+            0) {
             return errno == EROFS
                        ? reason(EROFS, folder)
                        : QStringLiteral("\"%1\" is read-only, so it was left as it is.").arg(name);
