@@ -1,16 +1,21 @@
 // The program against an unlucky or hostile file system: a full disk (a small tmpfs), a file-size
 // limit (ulimit -f), a read-only folder, a folder the user may not write, a folder or a pipe
-// where a file or a lock should be. Each row of one table runs one real path of the program
+// where a file or a lock should be; another local user's links and files in shared and setgid
+// folders, signals in the middle of a slowed save, and names that are not UTF-8 or too long.
+// Each row of one table runs one real path of the program
 // (Save, Save as PDF, Open, start-up) in a child process, this executable run with --act, so a
 // row that hangs or is killed by a signal fails alone; the row then checks what the user was told
 // and what became of every file.
 //
-// Mounting needs root, and so does acting as user "nobody" (root passes every permission check).
-// CI runs as root; elsewhere the rows that need it are skipped and say why.
+// Mounting needs root, and so does acting as user "nobody" (root passes every permission check)
+// and giving files to another user. CI runs as root; elsewhere the rows that need it are skipped
+// and say why.
 #include "file_system_support.h"
 #include "logic/storage/saved_reading.h"
 #include "test_files.h"
+#include "ui/files/whole_file.h"
 #include "ui/services/qt_services.h"
+#include "ui/shell/program_arguments.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
@@ -34,11 +39,81 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
+
+// ---- Slowed and failing writes: a stand-in for a slow or failing disk ---------------------------
+//
+// The test executable defines pwrite() and rename() itself, so that the program's own calls
+// (linked in from the static zelvorin_ui) come here: in a child told to, a write is slowed to a
+// byte at a time or fails with EIO, and a rename waits. Everything else goes straight to the
+// system call.
+
+namespace {
+
+std::atomic<int> gSlowWriteMs = 0;  // each pwrite waits this long and writes one byte
+std::atomic<int> gFailWrites = 0;   // 1: the write after the first four bytes fails once; 2: always
+std::atomic<int> gSlowRenameMs = 0; // each rename waits this long first
+std::atomic<qint64> gBytesWritten = 0;
+std::atomic<bool> gSaidWriting = false;
+
+void sayRaw(const char* text) { // from inside a write: no stdio
+    [[maybe_unused]] const ssize_t ignored = ::write(1, text, std::strlen(text));
+}
+
+void sleepMs(int ms) {
+    timespec wait{ms / 1000, (ms % 1000) * 1000000L};
+    ::nanosleep(&wait, nullptr);
+}
+
+ssize_t slowedPwrite(int fd, const void* bytes, size_t size, off_t offset) {
+    if (gSlowWriteMs > 0 && size > 0) {
+        if (!gSaidWriting.exchange(true)) {
+            sayRaw("writing\n");
+        }
+        sleepMs(gSlowWriteMs);
+        size = 1;
+    }
+    if (gFailWrites > 0) {
+        if (gBytesWritten >= 4) {
+            if (gFailWrites == 1) {
+                gFailWrites = 0;
+            }
+            errno = EIO;
+            return -1;
+        }
+        size = std::min<size_t>(size, size_t(4 - gBytesWritten));
+    }
+    const ssize_t written = ::syscall(SYS_pwrite64, fd, bytes, size, offset);
+    if (written > 0) {
+        gBytesWritten += written;
+    }
+    return written;
+}
+
+} // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t size, off_t offset) {
+    return slowedPwrite(fd, bytes, size, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* bytes, size_t size, off_t offset) {
+    return slowedPwrite(fd, bytes, size, offset);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    if (gSlowRenameMs > 0) {
+        sayRaw("renaming\n");
+        sleepMs(gSlowRenameMs);
+    }
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
 
 namespace {
 
@@ -84,6 +159,9 @@ struct ChildOptions {
     int holdMs = 0;
     uid_t victim = 0;       // whose running copy another user attacks
     bool timeClaim = false; // the running-copy lock alone, before the start takes it
+    int slowWriteMs = 0;
+    int failWrites = 0;
+    int slowRenameMs = 0;
 };
 
 // What a started program is put through once it runs: the size limit, the user.
@@ -96,6 +174,9 @@ bool applyFaults(const ChildOptions& options) {
         say(QStringLiteral("error: cannot become nobody"));
         return false;
     }
+    gSlowWriteMs = options.slowWriteMs;
+    gFailWrites = options.failWrites;
+    gSlowRenameMs = options.slowRenameMs;
     return true;
 }
 
@@ -134,7 +215,26 @@ int openInChild(const ChildOptions& options) {
     QApplication::processEvents();
     sayMessages(program.services);
     say(QStringLiteral("window: ") + (program.result() ? "frmZelvorin" : "frmMain"));
-    say(QStringLiteral("name: ") + toQString(program.shell.reading().PersonName));
+    say(QStringLiteral("name: ") + toQString(program.shell.reading().PersonName).left(40));
+    say(QStringLiteral("name length: %1")
+            .arg(toQString(program.shell.reading().PersonName).size()));
+    return 0;
+}
+
+// Start-up as `zelvorin FILE`, the file's name given as the hex of its bytes, which need not
+// be UTF-8.
+int openArgumentInChild(const ChildOptions& options) {
+    QByteArray name = QByteArray::fromHex(options.path.toLatin1());
+    char program[] = "zelvorin";
+    char* argv[] = {program, name.data(), nullptr};
+    ProgramArguments arguments(2, argv);
+    FakeServices services;
+    Shell shell(services);
+    shell.start(arguments.savedReadingPath());
+    QApplication::processEvents();
+    sayMessages(services);
+    say(QStringLiteral("window: ") + (shell.resultWindow() ? "frmZelvorin" : "frmMain"));
+    say(QStringLiteral("name: ") + toQString(shell.reading().PersonName));
     return 0;
 }
 
@@ -277,6 +377,12 @@ int runChild(int argc, char* argv[]) {
             options.timeClaim = true;
         } else if (std::strcmp(argv[i], "--victim") == 0 && i + 1 < argc) {
             options.victim = uid_t(std::atoll(argv[++i]));
+        } else if (std::strcmp(argv[i], "--slow-writes") == 0 && i + 1 < argc) {
+            options.slowWriteMs = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--fail-writes") == 0 && i + 1 < argc) {
+            options.failWrites = std::strcmp(argv[++i], "always") == 0 ? 2 : 1;
+        } else if (std::strcmp(argv[i], "--slow-rename") == 0 && i + 1 < argc) {
+            options.slowRenameMs = std::atoi(argv[++i]);
         }
     }
     if (options.action.startsWith("attack-lock")) {
@@ -293,6 +399,9 @@ int runChild(int argc, char* argv[]) {
     }
     if (options.action == "open") {
         return openInChild(options);
+    }
+    if (options.action == "open-argument") {
+        return openArgumentInChild(options);
     }
     if (options.action == "open-race") {
         return openRaceInChild(options);
@@ -355,6 +464,11 @@ public:
     }
 
     qint64 pid() const { return process_.processId(); }
+    void signal(int number) {
+        if (const qint64 pid = process_.processId(); pid > 0) { // never 0: the whole group
+            ::kill(pid_t(pid), number);
+        }
+    }
 
     ChildRun finish(int timeoutMs) {
         ChildRun run;
@@ -402,6 +516,8 @@ private slots:
     void openNeverWaitsOnAFileTurnedIntoAPipe();
     void oneCopyRunsWhateverStandsAtTheLock_data();
     void oneCopyRunsWhateverStandsAtTheLock();
+    void otherUsersSignalsAndNames_data();
+    void otherUsersSignalsAndNames();
 
 private:
     QProcessEnvironment childEnvironment(const QString& runtime, const QString& config) const;
@@ -844,6 +960,297 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
     ChildProcess third({"start", QString()}, environment);
     const ChildRun next = third.finish(15000);
     QVERIFY2(line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.report()));
+// ---- Another local user, signals in the middle of a save, names ------------------------------
+//
+// The user is "nobody" where a row needs a user that root is not (root passes every permission
+// check); the other user is uid 4242, who needs no account to own a link or a file. Folders:
+// "shared" is everybody's with the sticky bit (as /tmp), "open" everybody's without it, "team"
+// a setgid folder of group 4243, "locked" root's (the user may only look into it), "home" the
+// user's own.
+
+namespace {
+
+constexpr uid_t kOtherUser = 4242;
+constexpr gid_t kTeamGroup = 4243;
+constexpr gid_t kOtherGroup = 4244;
+
+const QByteArray kPrecious("the user's own file\n");
+
+bool mkdirWith(const QString& path, mode_t mode, uid_t owner, gid_t group) {
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), 0700) == 0 && ::chown(name.constData(), owner, group) == 0 &&
+           ::chmod(name.constData(), mode) == 0;
+}
+
+bool fileWith(const QString& path, const QByteArray& bytes, mode_t mode, uid_t owner, gid_t group) {
+    writeFile(path, bytes);
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+bool linkWith(const QString& target, const QString& path, uid_t owner) {
+    const QByteArray name = QFile::encodeName(path);
+    return ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0 &&
+           ::lchown(name.constData(), owner, owner) == 0;
+}
+
+// A process id that belongs to no running program: a child's, once it has ended.
+pid_t endedProcessId() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+bool backdate(const QString& path, int seconds) {
+    timeval times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+
+QByteArray readingNamed(const std::string& name) {
+    return QByteArray::fromStdString(*encodeSavedReading({name, "March", "5", "1990"}));
+}
+
+} // namespace
+
+void FileSystemTest::otherUsersSignalsAndNames_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("told"); // part of the only message; empty: nothing is said
+
+    const QString otherLink = QStringLiteral("is a link that another user made in the folder");
+    QTest::newRow("another user's link in a shared folder: PDF replaces no file of the user's")
+        << "other link" << otherLink;
+    QTest::newRow("another user's dangling link in a shared folder: Save creates nothing")
+        << "other dangling link" << otherLink;
+    QTest::newRow("the user's own link in a shared folder: Save writes where it leads")
+        << "own link" << QString();
+    QTest::newRow("another user's link in a folder not shared: Save writes where it leads")
+        << "other link, open folder" << QString();
+    QTest::newRow("another user's writable file in a shared folder: Save says what failed")
+        << "other file" << QStringLiteral("belongs to another user, and in the folder");
+    QTest::newRow("setgid folder: Save keeps the reading's group and permissions")
+        << "setgid" << QString();
+    QTest::newRow("setgid folder: a group the user may not give gets no access")
+        << "setgid, foreign group" << QString();
+
+    const QString notKept = QStringLiteral("so its old bytes could not be kept");
+    QTest::newRow("in place: a file the user may write but not read is not written over")
+        << "in place, write-only" << notKept;
+    QTest::newRow("in place: a file too large to keep is not written over")
+        << "in place, too large" << notKept;
+    QTest::newRow("in place: a size limit below either file is refused first")
+        << "in place, size limit" << QStringLiteral("size limit allows. \"ann.zvn\" was left as");
+    QTest::newRow("in place: a failed write puts the old bytes back")
+        << "in place, fails once" << QStringLiteral("\"ann.zvn\" was left as it was.");
+    QTest::newRow("in place: a failed write that cannot be put back says so")
+        << "in place, fails always" << QStringLiteral("\"ann.zvn\" may be damaged.");
+
+    for (const char* signal : {"SIGTERM", "SIGHUP", "SIGINT", "SIGKILL"}) {
+        QTest::addRow("%s during a slow Save leaves the old reading and nothing else", signal)
+            << QStringLiteral("signal %1").arg(signal) << QString();
+    }
+    for (const char* signal : {"SIGTERM", "SIGHUP", "SIGINT"}) {
+        QTest::addRow("%s while the new file takes its place leaves nothing", signal)
+            << QStringLiteral("signal %1, rename").arg(signal) << QString();
+    }
+    QTest::newRow("SIGTERM during a slow Save in place puts the old bytes back")
+        << "signal SIGTERM, in place" << QString();
+    QTest::newRow("the next Save removes what a killed save left, and nothing else")
+        << "leftovers" << QString();
+
+    QTest::newRow("zelvorin FILE with a name that is not UTF-8 opens it")
+        << "name not UTF-8" << QString();
+    QTest::newRow("Open takes the longest name whole") << "longest name" << QString();
+    QTest::newRow("Open refuses a name one character too long")
+        << "name too long" << QStringLiteral("Please Check The File.");
+}
+
+void FileSystemTest::otherUsersSignalsAndNames() {
+    QFETCH(QString, setup);
+    QFETCH(QString, told);
+    const bool signalled = setup.startsWith("signal ");
+    const bool inPlace = setup.startsWith("in place") || setup.endsWith("in place");
+    const bool otherUsers = !signalled && !inPlace && !setup.startsWith("name") &&
+                            setup != "leftovers" && setup != "longest name";
+    const passwd* nobody = getpwnam("nobody");
+    if ((otherUsers || inPlace) && (getuid() != 0 || !nobody)) {
+        QSKIP("Acting as a second user (\"nobody\") and giving files to a third needs root; CI "
+              "runs as root.");
+    }
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const QString world = base.filePath("world");
+    QVERIFY(QDir().mkpath(world));
+    QVERIFY(QDir().mkpath(base.filePath("run")));
+    const uid_t user = otherUsers || inPlace ? nobody->pw_uid : getuid();
+    const gid_t group = otherUsers || inPlace ? nobody->pw_gid : getgid();
+    QVERIFY(::chown(QFile::encodeName(world).constData(), user, group) == 0);
+
+    QString action = "save";
+    QString target;
+    QStringList options;
+    if (otherUsers || inPlace) {
+        options << "--as-nobody";
+    }
+    const QString shared = world + "/shared";
+    const QString home = world + "/home";
+    if (otherUsers) {
+        QVERIFY(mkdirWith(shared, 01777, 0, 0));
+        QVERIFY(mkdirWith(home, 0755, user, group));
+        QVERIFY(fileWith(home + "/profile", kPrecious, 0644, user, group));
+    }
+    if (setup == "other link") {
+        action = "pdf";
+        target = shared + "/report.pdf";
+        QVERIFY(linkWith("../home/profile", target, kOtherUser));
+    } else if (setup == "other dangling link") {
+        target = shared + "/ann.zvn";
+        QVERIFY(linkWith(home + "/created", target, kOtherUser));
+    } else if (setup == "own link") {
+        target = shared + "/ann.zvn";
+        QVERIFY(linkWith("../home/profile", target, user));
+    } else if (setup == "other link, open folder") {
+        QVERIFY(mkdirWith(world + "/open", 0777, 0, 0));
+        target = world + "/open/ann.zvn";
+        QVERIFY(linkWith("../home/profile", target, kOtherUser));
+    } else if (setup == "other file") {
+        target = shared + "/ann.zvn";
+        QVERIFY(fileWith(target, kOldReading, 0666, kOtherUser, kOtherUser));
+    } else if (setup.startsWith("setgid")) {
+        QVERIFY(mkdirWith(world + "/team", 02777, 0, kTeamGroup));
+        target = world + "/team/ann.zvn";
+        QVERIFY(fileWith(target, kOldReading, setup == "setgid" ? 0640 : 0660, user,
+                         setup == "setgid" ? group : kOtherGroup));
+    } else if (inPlace) {
+        QVERIFY(mkdirWith(world + "/locked", 0755, 0, 0));
+        target = world + "/locked/ann.zvn";
+        QVERIFY(
+            fileWith(target, kOldReading, setup.endsWith("write-only") ? 0200 : 0644, user, group));
+        if (setup.endsWith("write-only")) {
+            options << "--size-limit"
+                    << "20";
+        } else if (setup.endsWith("too large")) {
+            QVERIFY(::truncate(QFile::encodeName(target).constData(), 64 * 1024 * 1024 + 1) == 0);
+        } else if (setup.endsWith("size limit")) {
+            options << "--size-limit"
+                    << "10";
+        } else if (setup.endsWith("fails once")) {
+            options << "--fail-writes"
+                    << "once";
+        } else if (setup.endsWith("fails always")) {
+            options << "--fail-writes"
+                    << "always";
+        }
+    } else if (signalled || setup == "leftovers") {
+        target = world + "/ann.zvn";
+        writeFile(target, kOldReading);
+    } else if (setup == "name not UTF-8") {
+        action = "open-argument";
+        const QByteArray name = QFile::encodeName(world) + "/caf\xe9.zvn";
+        QFile file;
+        QVERIFY(file.open(::creat(name.constData(), 0644), QIODevice::WriteOnly,
+                          QFileDevice::AutoCloseHandle));
+        file.write(newReading());
+        file.close();
+        target = QString::fromLatin1(name.toHex());
+    } else if (setup == "longest name" || setup == "name too long") {
+        action = "open";
+        target = world + "/long.zvn";
+        const QByteArray longest = readingNamed(std::string(kMaxNameLength, 'a'));
+        writeFile(target, setup == "longest name" ? longest : longest.left(1) + longest);
+    }
+    if (signalled) {
+        // A reading takes two seconds to write; the new file waits five to take its place.
+        options << (setup.endsWith("rename") ? QStringList{"--slow-rename", "5000"}
+                                             : QStringList{"--slow-writes", "100"});
+    }
+    QStringList leftovers;
+    if (setup == "leftovers") {
+        const QString dead = QString::number(endedProcessId());
+        const QString alive = QString::number(getpid());
+        leftovers = {".zelvorin-" + dead + "-old", ".zelvorin-" + alive + "-running",
+                     ".zelvorin-" + dead + "-young", "zelvorin-" + dead + "-not.ours"};
+        for (const QString& name : leftovers) {
+            writeFile(world + "/" + name, "left over");
+            QVERIFY(name.endsWith("young") || backdate(world + "/" + name, 3600));
+        }
+    }
+
+    const auto before = snapshot(world);
+    ChildProcess child(QStringList{action, target} + options,
+                       childEnvironment(base.filePath("run"), base.filePath("config")));
+    if (signalled) {
+        const QString number = setup.section(' ', 1, 1).remove(',');
+        const int signal = number == "SIGTERM"  ? SIGTERM
+                           : number == "SIGHUP" ? SIGHUP
+                           : number == "SIGINT" ? SIGINT
+                                                : SIGKILL;
+        if (!child.waitForLine(setup.endsWith("rename") ? "renaming" : "writing", 20000)) {
+            QFAIL(qPrintable("the save did not begin: " + child.finish(0).report()));
+        }
+        QTest::qWait(300); // a few bytes into the new file
+        child.signal(signal);
+        const ChildRun run = child.finish(10000);
+        QVERIFY2(run.finished && run.crashed, qPrintable(run.report())); // ended by the signal
+        QCOMPARE(describe(snapshot(world)), describe(before)); // the old bytes, nothing left
+        return;
+    }
+    const ChildRun run = child.finish(30000);
+    QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.report()));
+    QStringList messages = run.messages;
+    messages.removeIf([](const QString& text) { return text.startsWith("There is no printer"); });
+    if (told.isEmpty()) {
+        QVERIFY2(messages.isEmpty(), qPrintable(run.report()));
+    } else {
+        QVERIFY2(messages.size() == 1 && messages[0].contains(told), qPrintable(run.report()));
+    }
+    const auto after = snapshot(world);
+    auto changed = after;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (changed.value(it.key()) == it.value()) {
+            changed.remove(it.key());
+        }
+    }
+    const auto statOf = [](const QString& path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info;
+    };
+    if (setup == "own link" || setup == "other link, open folder") {
+        // The link is kept and the file it leads to holds the new reading.
+        QCOMPARE(describe(changed), describe({{"home/profile", newReading()}}));
+    } else if (setup.startsWith("setgid")) {
+        QCOMPARE(describe(changed), describe({{"team/ann.zvn", newReading()}}));
+        const struct stat info = statOf(target);
+        if (setup == "setgid") {
+            QCOMPARE(info.st_gid, group);
+            QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        } else {
+            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        }
+    } else if (setup == "in place, fails always") {
+        QCOMPARE(changed.keys(), QStringList{"locked/ann.zvn"});
+    } else if (setup == "leftovers") {
+        QCOMPARE(describe(changed), describe({{"ann.zvn", newReading()}}));
+        auto removed = before;
+        for (const QString& name : after.keys()) {
+            removed.remove(name);
+        }
+        QCOMPARE(removed.keys(), QStringList{leftovers[0]});
+    } else if (action.startsWith("open")) {
+        QCOMPARE(line(run.lines, "window: "), told.isEmpty() ? "frmZelvorin" : "frmMain");
+        if (setup == "longest name") {
+            QCOMPARE(line(run.lines, "name length: "), QString::number(kMaxNameLength));
+        } else if (told.isEmpty()) {
+            QCOMPARE(line(run.lines, "name: "), QString("Ann"));
+        }
+        QCOMPARE(describe(after), describe(before));
+    } else {
+        QCOMPARE(describe(after), describe(before)); // refused: everything as it was
+    }
 }
 
 int main(int argc, char* argv[]) {

@@ -1,4 +1,5 @@
 #include "logic/signs/sign_catalogue.h"
+#include "logic/storage/saved_reading.h"
 #include "logic/storage/scrambler.h"
 #include "site_address.h"
 #include "test_files.h"
@@ -44,6 +45,7 @@ private slots:
     void nameBoxAdmitsOnlyWhatASavedReadingCanHold();
     void nameBoxRefusesControlCharacters_data();
     void nameBoxRefusesControlCharacters();
+    void nameBoxRefusesANameTooLongWholeNeverCutsIt();
     void linksAndMenusOpenTheirPages_data();
     void linksAndMenusOpenTheirPages();
     void openRefusesWhatIsNotASavedReading_data();
@@ -236,6 +238,19 @@ void MainWindowTest::nameBoxRefusesControlCharacters() {
     txtName->selectAll();
     txtName->insert(QStringLiteral("Bo") + control + QStringLiteral("b")); // pasted: refused whole
     QCOMPARE(txtName->text(), QStringLiteral("Ann"));
+}
+
+void MainWindowTest::nameBoxRefusesANameTooLongWholeNeverCutsIt() {
+    Program program;
+    QLineEdit* txtName = child<QLineEdit>(program.main(), "txtName");
+    const QString longest(qsizetype(kMaxNameLength), QChar('a'));
+    txtName->insert(longest); // pasted: the longest name is taken whole
+    QCOMPARE(txtName->text().size(), longest.size());
+    QTest::keyClick(txtName, Qt::Key_B); // one more character is refused
+    QCOMPARE(txtName->text(), longest);
+    txtName->selectAll();
+    txtName->insert(QString(longest.size() + 1, QChar('b'))); // pasted, too long: refused, not cut
+    QCOMPARE(txtName->text(), longest);
 }
 
 void MainWindowTest::linksAndMenusOpenTheirPages_data() {

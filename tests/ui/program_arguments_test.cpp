@@ -1,6 +1,7 @@
 // The program's command line: Qt's own options do nothing, and only a first argument that is not
 // an option names a saved reading. QApplication is made here the way main.cpp makes it, from
 // arguments that would change the program if Qt saw them.
+#include "ui/files/whole_file.h"
 #include "ui/shell/program_arguments.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ private slots:
     void qtOptionsDoNothing();
     void savedReadingIsTheFirstArgument_data();
     void savedReadingIsTheFirstArgument();
+    void fileNameKeepsItsBytes_data();
+    void fileNameKeepsItsBytes();
 };
 
 void ProgramArgumentsTest::qtOptionsDoNothing() {
@@ -66,6 +69,37 @@ void ProgramArgumentsTest::savedReadingIsTheFirstArgument() {
     QCOMPARE(parsed.qtArgc(), 1);
     QCOMPARE(QByteArray(parsed.qtArgv()[0]), QByteArray("zelvorin"));
     QCOMPARE(parsed.qtArgv()[1], nullptr);
+}
+
+void ProgramArgumentsTest::fileNameKeepsItsBytes_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown"); // how the name reads as text
+    const auto byte = [](int value) { return QChar(char16_t(0xDC00 + value)); };
+    QTest::newRow("UTF-8") << QByteArray("Zo\xc3\xab/\xf0\x9f\x8c\x99.zvn")
+                           << QStringLiteral("Zo\u00eb/\U0001F319.zvn");
+    QTest::newRow("Latin-1 e acute")
+        << QByteArray("caf\xe9.zvn") << QString("caf") + byte(0xe9) + ".zvn";
+    QTest::newRow("a sequence cut short")
+        << QByteArray("a\xe2\x82.zvn") << QString("a") + byte(0xe2) + byte(0x82) + ".zvn";
+    QTest::newRow("an overlong slash")
+        << QByteArray("a\xc0\xaf.zvn") << QString("a") + byte(0xc0) + byte(0xaf) + ".zvn";
+    QTest::newRow("an encoded surrogate")
+        << QByteArray("\xed\xb3\xa9.zvn") << QString(byte(0xed)) + byte(0xb3) + byte(0xa9) + ".zvn";
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80")
+                                   << QString(byte(0xf4)) + byte(0x90) + byte(0x80) + byte(0x80);
+    QTest::newRow("a lone continuation byte at the end")
+        << QByteArray("ann.zvn\x80") << QString("ann.zvn") + byte(0x80);
+}
+
+// `zelvorin FILE` keeps every byte of FILE's name, UTF-8 or not, so the same file is opened.
+void ProgramArgumentsTest::fileNameKeepsItsBytes() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    char program[] = "zelvorin";
+    char* argv[] = {program, name.data(), nullptr};
+    ProgramArguments parsed(2, argv);
+    QCOMPARE(parsed.savedReadingPath(), shown);
+    QCOMPARE(fileNameBytes(parsed.savedReadingPath()), name);
 }
 
 int main(int, char*[]) {

@@ -3,13 +3,15 @@
 // farewell window open, and the result window showing the sign of the last accepted date.
 // The walk also plays the file system's part around Save, Print to PDF and Open: a full disk (a
 // small tmpfs, where the walk may mount one), a file-size limit, and a chosen file deleted or
-// replaced (by another reading, by rubbish, by a pipe, by a folder) between choosing and
-// reading or writing. Its files then hold exactly what the program meant to write: a write that
-// failed left the old file and was reported.
-// The seed is printed; set ZELVORIN_WALK_SEED to repeat a walk.
+// replaced (by another reading, by rubbish, by a pipe, by a folder, or before a write by another
+// user's link to a file of the walk's that nothing else changes, for the walk's folder is shared as
+// /tmp is) between choosing and reading or writing. Its files then hold exactly what the program
+// meant to write: a write that failed left the old file and was reported. The seed is printed; set
+// ZELVORIN_WALK_SEED to repeat a walk.
 #include "file_system_support.h"
 #include "logic/signs/sun_sign.h"
 #include "logic/storage/saved_reading.h"
+#include "test_files.h"
 #include "ui/widgets/report_text_box.h"
 #include "ui/windows/farewell_window.h"
 #include "window_test_support.h"
@@ -23,6 +25,7 @@
 #include <deque>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -34,6 +37,10 @@ bool gMountsPossible = false; // set in main
 // Marks for what is not a regular file in the walk's picture of its folder.
 const QByteArray kPipe("\0pipe", 5);
 const QByteArray kFolder("\0folder", 7);
+const QByteArray kLink("\0link", 5);
+
+// Another user, who needs no account to own a link.
+constexpr uid_t kOtherUser = 4242;
 
 const QStringList kNames{"",
                          "Ann",
@@ -109,6 +116,9 @@ private:
     QTemporaryDir dir_;
     QString world_; // the walk's files; a small tmpfs where possible
     bool tmpfs_ = false;
+    bool shared_ = false;        // the folder is everybody's, sticky, and links may be given away
+    bool linksFollowed_ = false; // the system follows another user's link there (not protected)
+    bool writing_ = false;       // the chosen file is about to be written
     QMap<QString, QByteArray> expected_; // what each file there should hold
     bool filled_ = false;                // the disk is full for this action
     std::optional<rlimit> savedLimit_;   // a file-size limit is on for this action
@@ -136,6 +146,11 @@ void RandomWalkTest::initTestCase() {
     if (!tmpfs_) {
         qInfo("no tmpfs of the walk's own (that needs root): the walk plays no full disk");
     }
+    // Everybody's folder with the sticky bit, as /tmp: another user's link there is refused by
+    // Save, and followed by Open only where the system follows it.
+    shared_ = geteuid() == 0 && ::chmod(QFile::encodeName(world_).constData(), 01777) == 0;
+    QFile protection("/proc/sys/fs/protected_symlinks");
+    linksFollowed_ = !protection.open(QIODevice::ReadOnly) || protection.readAll().trimmed() == "0";
     goodFile_ = world_ + "/good.zvn";
     damagedFile_ = world_ + "/damaged.zvn";
     const auto good = encodeSavedReading({"Walker", "October", "23", "1985"});
@@ -143,6 +158,8 @@ void RandomWalkTest::initTestCase() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(good->data(), qint64(good->size()));
     file.close();
+    writeFile(world_ + "/precious.zvn",
+              QByteArray::fromStdString(*encodeSavedReading({"Mine", "May", "2", "1960"})));
     QFile damaged(damagedFile_);
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write(QByteArray::fromStdString(good->substr(0, 9)) + "\x01\x02\r\n");
@@ -260,10 +277,21 @@ void RandomWalkTest::replaceChosenFile(const QString& path) {
             expected_.insert(name, bytes);
         }
     };
-    switch (Pick(5)) {
+    switch (Pick(writing_ && shared_ ? 7 : 5)) {
     case 0:
         log("    the chosen file is deleted");
         break;
+    case 5:
+    case 6: {
+        log("    the chosen file is replaced by another user's link to precious.zvn");
+        const QByteArray link = QFile::encodeName(path);
+        if (::symlink("precious.zvn", link.constData()) == 0) {
+            expected_.insert(name, kLink);
+            QVERIFY(::lchown(link.constData(), kOtherUser, kOtherUser) == 0);
+            ++played_["another user's link"];
+        }
+        break;
+    }
     case 1:
         log("    the chosen file is replaced by another reading");
         write(QByteArray::fromStdString(*encodeSavedReading({"Swapped", "June", "5", "1977"})));
@@ -293,7 +321,13 @@ std::optional<SavedReading> RandomWalkTest::whatOpenFinds(const QString& path) c
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    const auto found = expected_.constFind(relative(path));
+    auto found = expected_.constFind(relative(path));
+    if (found != expected_.constEnd() && *found == kLink) {
+        if (!linksFollowed_) {
+            return std::nullopt;
+        }
+        found = expected_.constFind(QStringLiteral("precious.zvn"));
+    }
     if (found == expected_.constEnd() || *found == kPipe || *found == kFolder) {
         return std::nullopt;
     }
@@ -305,9 +339,11 @@ std::optional<SavedReading> RandomWalkTest::whatOpenFinds(const QString& path) c
 void RandomWalkTest::writeStep(QWidget* report, const char* button, const QString& target,
                                bool pdf) {
     const std::size_t before = program_->services.messages.size();
+    writing_ = true;
     armFault(target);
     QTest::mouseClick(child<QPushButton>(report, button), Qt::LeftButton);
     disarmFault();
+    writing_ = false;
     bool reported = false;
     for (std::size_t i = before; i < program_->services.messages.size(); ++i) {
         const QString& text = program_->services.messages[i].text;
@@ -553,6 +589,8 @@ void RandomWalkTest::check() {
             *it = "<pipe>";
         } else if (*it == kFolder) {
             *it = "<folder>";
+        } else if (*it == kLink) {
+            *it = "<link>";
         } else if (*it == "<a complete PDF>" && !isPdf(files.value(it.key()))) {
             *it = "<a complete PDF, but not what is there>";
         } else if (*it == "<a complete PDF>") {

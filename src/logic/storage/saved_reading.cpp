@@ -70,6 +70,10 @@ std::optional<SavedReading> decodeSavedReading(std::string_view bytes) {
         return std::nullopt;
     }
     const auto lines = splitSavedReadingLines(bytes);
+    // One Windows-1252 byte is one character.
+    if (lines[0].size() > kMaxNameLength) {
+        return std::nullopt;
+    }
     SavedReading reading{
         .PersonName = windows1252ToUtf8(unscrambleText(lines[0])),
         .BirthMonth = windows1252ToUtf8(unscrambleText(lines[1])),

@@ -1,5 +1,7 @@
 #include "ui/services/running_copy.h"
 
+#include "ui/files/whole_file.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -236,12 +238,11 @@ QString pathFromUri(const QString& uri) {
     }
     // The path as the URI encodes it, decoded to bytes, so that a name that is not UTF-8 keeps
     // its bytes.
-    return QFile::decodeName(
-        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    return fileNameText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 QString uriFromPath(const QString& path) {
-    const QByteArray bytes = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray bytes = fileNameBytes(QFileInfo(path).absoluteFilePath());
     return QStringLiteral("file://") + QString::fromLatin1(bytes.toPercentEncoding("/"));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/shell/program_arguments.h"
 
-#include <QFile>
+#include "ui/files/whole_file.h"
+
 #include <cstring>
 
 namespace zelvorin {
@@ -8,7 +9,8 @@ namespace zelvorin {
 ProgramArguments::ProgramArguments(int argc, char* argv[]) {
     qtArgv_[0] = argc > 0 && argv[0] ? argv[0] : programName_;
     if (argc > 1 && argv[1] && argv[1][0] != '-') {
-        savedReadingPath_ = QFile::decodeName(argv[1]);
+        // The name's bytes are kept even where they are not UTF-8.
+        savedReadingPath_ = fileNameText(argv[1]);
     }
     startedByDesktopBus_ =
         argc > 1 && argv[1] && std::strcmp(argv[1], "--gapplication-service") == 0;

@@ -95,6 +95,11 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     nameEdit_->setGeometry(twips(1410, 390, 3345, 345));
     nameEdit_->setFont(verdana(8.25));
     nameEdit_->setValidator(new NameValidator(nameEdit_));
+    // One more than the longest name, so that a longer text pasted or dropped is refused whole
+    // rather than cut: Qt (6.4, QWidgetLineControl::internalInsert) cuts an insertion to the
+    // box's limit before the validator sees it, and the validator refuses a name one character
+    // too long. The main window test checks both.
+    nameEdit_->setMaxLength(int(kMaxNameLength) + 1);
 
     monthList_ = addList(fraDetails, "cboMonth", twips(1410, 840, 1215, 315));
     dayList_ = addList(fraDetails, "cboDate", twips(2655, 840, 855, 315));
