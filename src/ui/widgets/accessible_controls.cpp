@@ -1,6 +1,7 @@
 #include "ui/widgets/accessible_controls.h"
 
 #include "ui/style/window_style.h"
+#include "ui/widgets/accessible_widgets.h"
 #include "ui/widgets/link_label.h"
 
 #include <QAbstractItemView>
@@ -41,49 +42,9 @@ private:
     LinkLabel* label() const { return static_cast<LinkLabel*>(widget()); }
 };
 
-// A list announced by its name, its current item as the value, and its items as its one child.
-class NamedListAccessible final : public QAccessibleWidget {
-public:
-    explicit NamedListAccessible(NamedList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {
-        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
-    }
-
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Value) {
-            return list()->currentText();
-        }
-        return QAccessibleWidget::text(kind);
-    }
-
-    int childCount() const override { return list()->view() ? 1 : 0; }
-
-    QAccessibleInterface* child(int index) const override {
-        return index == 0 && list()->view() ? QAccessible::queryAccessibleInterface(list()->view())
-                                            : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && child->object() == list()->view() ? 0 : -1;
-    }
-
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
-
-    void doAction(const QString& action) override {
-        if (action == showMenuAction() || action == pressAction()) {
-            list()->showPopup();
-        }
-    }
-
-private:
-    NamedList* list() const { return static_cast<NamedList*>(widget()); }
-};
-
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object) {
     if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
         return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
-    }
-    if (className == QLatin1String(NamedList::staticMetaObject.className())) {
-        return new NamedListAccessible(static_cast<NamedList*>(object));
     }
     return nullptr;
 }
@@ -99,7 +60,8 @@ void installAccessibleControls() {
 }
 
 NamedList::NamedList(QWidget* parent) : QComboBox(parent) {
-    installAccessibleControls();
+    installAccessibleWidgets(); // its interface lives with the other windows' own interfaces
+    announceCurrentItem(this);
 }
 
 void NamedList::changeEvent(QEvent* event) {
