@@ -496,6 +496,7 @@ void AccessibilityTest::dateListsSpeakTheirValue() {
     QFETCH(QString, second);
     QFETCH(int, items);
     Program program;
+    QVERIFY(QTest::qWaitForWindowActive(program.main()));
     QComboBox* box = child<QComboBox>(program.main(), list.toLatin1().constData());
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
     QCOMPARE(accessible->role(), QAccessible::ComboBox);
@@ -516,8 +517,11 @@ void AccessibilityTest::dateListsSpeakTheirValue() {
     QCOMPARE(accessible->text(QAccessible::Value), second);
     int start = -1;
     int end = -1;
+    QCOMPARE(text->selectionCount(), 1);
     text->selection(0, &start, &end);
     QCOMPARE(std::pair(start, end), std::pair(0, int(second.size())));
+    child(program.main(), "txtName")->setFocus();
+    QCOMPARE(text->selectionCount(), 0); // no selection to gather into what is said of the focus
     text->attributes(2, &start, &end); // one run, so a reader speaks the value whole
     QCOMPARE(std::pair(start, end), std::pair(0, int(second.size())));
 

@@ -25,9 +25,9 @@ QString textBetween(const QString& text, int start, int end) {
 }
 
 // A date list: a combo box named by its accessible name, whose value is also its text, as Orca
-// reads a combo box's value from its text. The whole text counts as selected, as in a list whose
-// box shows the chosen item highlighted; Orca speaks an inserted text that is also the
-// selection, so each new item is heard. Its one child is the drop-down's list of items, made
+// reads a combo box's value from its text. While the list has the focus its whole text counts as
+// selected, as the box shows the chosen item highlighted; Orca speaks an inserted text that is
+// also the selection, so each new item is heard. Its one child is the drop-down's list of items, made
 // when that child is first asked for.
 class NamedListAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -67,12 +67,15 @@ public:
         }
     }
 
-    // The text: the current item, read-only, all of it selected.
+    // The text: the current item, read-only, all of it selected while the list has the focus
+    // (Orca gathers the selections of the controls around the focus into what it says of it).
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
         *startOffset = 0;
-        *endOffset = selectionIndex == 0 ? characterCount() : 0;
+        *endOffset = selectionIndex < selectionCount() ? characterCount() : 0;
     }
-    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
+    int selectionCount() const override {
+        return list()->hasFocus() && characterCount() > 0 ? 1 : 0;
+    }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
