@@ -128,6 +128,10 @@ hear() {
     if [ $found != 1 ]; then
         echo "--- Orca said after the keys:" >&2
         spoken_since "$start" >&2
-        fail "${keys[*]:-(no key)}: Orca did not say \"$missing\" (after the phrases before it)"
+        local what="${keys[*]:-(no key)}: Orca did not say \"$missing\" (after the phrases before it)"
+        # ZELVORIN_ORCA_KEEP_GOING=1 walks on after a fault, to see every one.
+        [ "${ZELVORIN_ORCA_KEEP_GOING:-}" = 1 ] || fail "$what"
+        echo "FAIL: $what" >&2
+        orca_faults=$((${orca_faults:-0} + 1))
     fi
 }

@@ -84,8 +84,9 @@ while IFS= read -r row; do
     hear $keys -- "${expected[@]}"
 done <<<"$walk"
 
-xdotool key alt+x
-wait_for_end
 echo "--- what Orca said, after each key press:"
 cat "$x_work/transcript.txt"
+[ "${orca_faults:-0}" = 0 ] || fail "Orca missed $orca_faults phrases"
+xdotool key alt+x
+wait_for_end
 echo "PASS: Orca says every control of each window with its value"

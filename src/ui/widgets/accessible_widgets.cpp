@@ -27,8 +27,8 @@ QString textBetween(const QString& text, int start, int end) {
 // A date list: a combo box named by its accessible name, whose value is also its text, as Orca
 // reads a combo box's value from its text. While the list has the focus its whole text counts as
 // selected, as the box shows the chosen item highlighted; Orca speaks an inserted text that is
-// also the selection, so each new item is heard. Its one child is the drop-down's list of items, made
-// when that child is first asked for.
+// also the selection, so each new item is heard. Its one child is the drop-down's list of items,
+// made when that child is first asked for.
 class NamedListAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedListAccessible(QComboBox* list)
