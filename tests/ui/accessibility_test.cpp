@@ -522,7 +522,7 @@ void AccessibilityTest::dateListsSpeakTheirValue() {
     QCOMPARE(std::pair(start, end), std::pair(0, int(second.size())));
     child(program.main(), "txtName")->setFocus();
     QCOMPARE(text->selectionCount(), 0); // no selection to gather into what is said of the focus
-    text->attributes(2, &start, &end); // one run, so a reader speaks the value whole
+    text->attributes(2, &start, &end);   // one run, so a reader speaks the value whole
     QCOMPARE(std::pair(start, end), std::pair(0, int(second.size())));
 
     // The drop-down is made when a reader first asks for the items, not when it counts them.
