@@ -42,7 +42,8 @@ Down | 1901
 Tab | Find My Astro Travel Traits push button
 Tab | Open Previously Saved Reading push button
 Tab | The Most Popular Online Korvath Discussion Forum. Click Here To Visit ; link
-shift+Tab shift+Tab | Find My Astro Travel Traits push button
+Tab | Home Business Opportunity.|Co-brand this software for your site. ; link
+shift+Tab shift+Tab shift+Tab | Find My Astro Travel Traits push button
 Return | Zelvorin v1.10 frame ; Aquarius: Sun Sign Traits panel ; Positive Traits read only text ; You are original, open-minded and refreshingly different.
 Tab | Sun Sign Traits page tab
 Tab | Aquarius label
