@@ -346,8 +346,8 @@ PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent) {
 
 void PageTabBar::focusInEvent(QFocusEvent* event) {
     QTabBar::focusInEvent(event);
-    // Qt tells a reader that the bar took the focus only after this; the current tab follows,
-    // so that the reader names the tab as well as the bar.
+    // Qt tells a reader only that the bar took the focus, after this; the focus on the current
+    // tab is told next, so that the reader says which tab is current.
     QTimer::singleShot(0, this, [this] {
         if (hasFocus() && currentIndex() >= 0 && QAccessible::isActive()) {
             QAccessibleEvent focus(this, QAccessible::Focus);
