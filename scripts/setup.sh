@@ -10,6 +10,7 @@ zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-util
     openbox x11-utils x11-apps imagemagick qt6-gtk-platformtheme
     lintian dpkg-dev shared-mime-info xdg-utils libfile-mimeinfo-perl
     weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi
+    orca speech-dispatcher
     cups cups-client printer-driver-cups-pdf mount
     dbus-bin libglib2.0-bin)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)

@@ -81,11 +81,7 @@ def main():
     main_window = wait(lambda: frame(app, 483), "no main window")
     nodes = list(walk(main_window))
 
-    lists = [node for node in nodes if role(node) == "combo box"]
-    list_names = [node.name for node in lists]
-    if list_names != ["Birth Day: month", "Birth Day: day", "Birth Day: year"]:
-        fail("the date lists are announced as %r" % list_names)
-
+    # What Orca says of the date lists is heard by orca_test.sh.
     forum = "The Most Popular Online Korvath Discussion Forum. Click Here To Visit %s Now." % sys.argv[1]
     offers = [node.name for node in nodes if role(node) == "link" and node.name != forum]
     if len(offers) != 1:
@@ -110,6 +106,11 @@ def main():
     pictures = [node.name for node in nodes if role(node) == "image"]
     if pictures != ["The sign of Capricorn"]:  # the lists' first items: 1 January
         fail("the sign picture is announced as %r" % pictures)
+    # Orca never names a tab bar when a tab has the focus; the bar's name is for other readers.
+    bars = [node for node in nodes if role(node) == "page tab list"]
+    tabs = [[tab.name for tab in bar if tab is not None] for bar in bars]
+    if [bar.name for bar in bars] != ["Profile pages"] or tabs != [["Sun Sign Traits", "Travel Traits"]]:
+        fail("the tab bar is announced as %r with the tabs %r" % ([bar.name for bar in bars], tabs))
     names = {node.name for node in nodes}
     if "Travel Profile" in names:
         fail("the covered travel page is announced")
@@ -119,7 +120,7 @@ def main():
     if len(offers) != 1:
         fail("%d offers are announced on the result window, the one in front only should be" % len(offers))
     check_links(result, [forum] + offers)
-    print("PASS: a screen reader hears named lists, links it can press, the sign's picture, "
+    print("PASS: a screen reader finds links it can press, the sign's picture, the named tab bar, "
           "and nothing that is covered")
 
 

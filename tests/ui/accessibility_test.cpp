@@ -4,6 +4,7 @@
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QCheckBox>
@@ -140,6 +141,12 @@ private slots:
     void linkLabelsAreLinks();
     void coveredControlsAreNotAnnounced();
     void listsAndPicturesSayWhatTheyAre();
+    void dateListsSpeakTheirValue_data();
+    void dateListsSpeakTheirValue();
+    void farewellBoxesKeepTheirNames();
+    void reportIsADocumentReadFromItsStart();
+    void tabBarIsNamedAndHoldsItsTabs();
+    void windowsSayWhatTheyShow();
     void textStaysReadableUnderADarkTheme();
 };
 
@@ -239,13 +246,18 @@ void AccessibilityTest::tabWalksWhatIsShown_data() {
     QTest::newRow("main window") << "main" << QStringList{"txtName", "cboMonth",    "cboDate",
                                                           "cboYear", "cmdProceed",  "cmdOpen",
                                                           "Label14", "lblFullBrand"};
+    // Every value of the page in front after the tabs, so that a screen reader reads it.
     QTest::newRow("result window, sun-sign page")
         << "result"
-        << QStringList{"txtPositiveTraits", "Tabs",     "txtNegativeTraits", "cmdBack",
-                       "cmdExit",           "cmdPrint", "Label14",           "lblFullBrand"};
-    QTest::newRow("result window, travel page: the covered trait boxes are passed over")
-        << "travel"
-        << QStringList{"Tabs", "cmdBack", "cmdExit", "cmdPrint", "Label14", "lblFullBrand"};
+        << QStringList{
+               "txtPositiveTraits", "Tabs",           "lblSunSign",       "lblElement",
+               "lblRulingPlanet",   "lblLuckyNumber", "lblLuckyColor",    "lblLuckyDay",
+               "lblBirthStone",     "lblQuality",     "lblCompatibility", "lblFamousPersons",
+               "txtNegativeTraits", "cmdBack",        "cmdExit",          "cmdPrint",
+               "Label14",           "lblFullBrand"};
+    QTest::newRow("result window, travel page: the covered page is passed over")
+        << "travel" << QStringList{"Tabs",    "lblTravelKind", "lblTravelProfile", "cmdBack",
+                                   "cmdExit", "cmdPrint",      "Label14",          "lblFullBrand"};
     QTest::newRow("report window: the report's links are not walked")
         << "report" << QStringList{"RTB", "cmdPrint", "cmdSave", "Label14", "lblFullBrand"};
     QTest::newRow("about window") << "about" << QStringList{"cmdOK", "lblHomePage", "lblCobrand"};
@@ -439,22 +451,6 @@ void AccessibilityTest::listsAndPicturesSayWhatTheyAre() {
     const auto name = [](QWidget* widget) {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     };
-    QWidget* main = program.main();
-    child<QComboBox>(main, "cboDate")->setCurrentText("17");
-    const std::pair<const char*, const char*> lists[] = {{"cboMonth", "Birth Day: month"},
-                                                         {"cboDate", "Birth Day: day"},
-                                                         {"cboYear", "Birth Day: year"}};
-    for (const auto& [list, expected] : lists) {
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(child(main, list));
-        QCOMPARE(accessible->role(), QAccessible::ComboBox);
-        QCOMPARE(accessible->text(QAccessible::Name), QString(expected));
-        QCOMPARE(accessible->text(QAccessible::Value), child<QComboBox>(main, list)->currentText());
-        QCOMPARE(accessible->childCount(), 1); // the items, when the list opens
-    }
-    QCOMPARE(
-        QAccessible::queryAccessibleInterface(child(main, "cboDate"))->text(QAccessible::Value),
-        QString("17"));
-
     QWidget* result = openWindow(program, "result");
     QCOMPARE(name(child(result, "picSunSign")), QString("The sign of Taurus"));
     QWidget* about = openWindow(program, "about");
@@ -463,6 +459,201 @@ void AccessibilityTest::listsAndPicturesSayWhatTheyAre() {
     QWidget* farewell = openWindow(program, "farewell");
     QVERIFY(farewell);
     QCOMPARE(name(child(farewell, "picFarewellIcon")), QString("Zelvorin icon"));
+}
+
+void AccessibilityTest::dateListsSpeakTheirValue_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("items");
+    QTest::newRow("month") << "cboMonth"
+                           << "Month"
+                           << "January"
+                           << "February" << 12;
+    QTest::newRow("day") << "cboDate"
+                         << "Day"
+                         << "1"
+                         << "2" << 31;
+    QTest::newRow("year") << "cboYear"
+                          << "Year"
+                          << "1900"
+                          << "1901" << 151;
+}
+
+// Orca names a combo box by its label or name and reads its value from its text, all of it
+// selected, so that it speaks a new item as a selected text inserted: "Month, January", then
+// "February". (That the change is told is heard by the screen-reader suite: offscreen, Qt
+// switches accessibility off and sends no events.)
+void AccessibilityTest::dateListsSpeakTheirValue() {
+    QFETCH(QString, list);
+    QFETCH(QString, name);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, items);
+    Program program;
+    QVERIFY(QTest::qWaitForWindowActive(program.main()));
+    QComboBox* box = child<QComboBox>(program.main(), list.toLatin1().constData());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(accessible->role(), QAccessible::ComboBox);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), QString("Birth Day"));
+    // No caption names the list in place of its own name (its frame's title may label it).
+    for (const auto& [label, relation] : accessible->relations(QAccessible::Label)) {
+        QCOMPARE(label->role(), QAccessible::Grouping);
+    }
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), first);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentText(), second);
+    QCOMPARE(text->text(0, text->characterCount()), second);
+    QCOMPARE(accessible->text(QAccessible::Value), second);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, int(second.size())));
+    child(program.main(), "txtName")->setFocus();
+    QCOMPARE(text->selectionCount(), 0); // no selection to gather into what is said of the focus
+    text->attributes(2, &start, &end);   // one run, so a reader speaks the value whole
+    QCOMPARE(std::pair(start, end), std::pair(0, int(second.size())));
+
+    // The drop-down is made when a reader first asks for the items, not when it counts them.
+    QVERIFY(!box->findChild<QAbstractItemView*>());
+    QCOMPARE(accessible->childCount(), 1);
+    QVERIFY(!box->findChild<QAbstractItemView*>());
+    QAccessibleInterface* itemList = accessible->child(0);
+    QVERIFY(itemList);
+    QCOMPARE(itemList->object(), box->view());
+    QCOMPARE(accessible->indexOfChild(itemList), 0);
+    QCOMPARE(itemList->tableInterface()->rowCount(), items);
+    QCOMPARE(itemList->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), second);
+}
+
+// Each box of the form keeps its name while its placeholder is emptied on focus-in. The caret
+// of a box showing its placeholder stands at the start, so the emptying moves no caret: Qt tells
+// a reader of the focus after the focus-in, and Orca takes a caret that moves before that as the
+// focus arriving unannounced, and then names no box.
+void AccessibilityTest::farewellBoxesKeepTheirNames() {
+    Program program;
+    FarewellWindow* farewell = static_cast<FarewellWindow*>(openWindow(program, "farewell"));
+    QVERIFY(farewell);
+    const std::pair<const char*, const char*> boxes[] = {
+        {"txtName", "Your Name"},
+        {"txtEmail", "Your Email Address"},
+        {"txtFriendEmail", "Friend's Email Address"},
+        {"txtFriendName", "Friend's Name"}};
+    for (const auto& [box, placeholder] : boxes) {
+        QLineEdit* edit = child<QLineEdit>(farewell, box);
+        for (int visit = 0; visit < 2; ++visit) { // the placeholder put back counts the same
+            QCOMPARE(edit->text(), QString(placeholder));
+            QCOMPARE(edit->cursorPosition(), 0);
+            edit->setFocus(Qt::TabFocusReason);
+            QCOMPARE(edit->text(), QString()); // emptied for typing
+            QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                     QString(placeholder));
+            child(farewell, "cmdClose")->setFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+// The report box is a read-only document whose text a reader reads from its first line.
+void AccessibilityTest::reportIsADocumentReadFromItsStart() {
+    Program program;
+    program.find("Ann", "May", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    report.show();
+    QWidget* box = child(&report, "RTB");
+    QCOMPARE(report.focusWidget(), box); // where the focus lands as the window opens
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+    QCOMPARE(accessible->role(), QAccessible::Document);
+    QCOMPARE(accessible->text(QAccessible::Name), QString("Report"));
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->cursorPosition(), 0);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end),
+             QString("Name: Ann\n"));
+    QCOMPARE(start, 0);
+    text->attributes(3, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(0, text->characterCount()));
+    QCOMPARE(text->text(0, text->characterCount()),
+             child<QTextEdit>(&report, "RTB")->toPlainText());
+}
+
+// The tab bar is named by its accessible name and holds its tabs, the current one selected.
+void AccessibilityTest::tabBarIsNamedAndHoldsItsTabs() {
+    Program program;
+    QWidget* result = openWindow(program, "result");
+    QTabBar* tabs = child<QTabBar>(result, "Tabs");
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    QCOMPARE(bar->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->text(QAccessible::Name), QString("Profile pages"));
+    QCOMPARE(bar->childCount(), 2);
+    QStringList names;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* tab = bar->child(i);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->parent(), bar);
+        QCOMPARE(bar->indexOfChild(tab), i);
+        names << tab->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{"Sun Sign Traits", "Travel Traits"}));
+    QVERIFY(bar->child(0)->state().selected);
+
+    tabs->setFocus(Qt::TabFocusReason);
+    QCOMPARE(bar->focusChild(), bar->child(0));
+    QTest::keyClick(tabs, Qt::Key_Right);
+    QVERIFY(bar->child(1)->state().selected && bar->child(1)->state().focused);
+    QVERIFY(!bar->child(0)->state().selected);
+    bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(tabs->currentIndex(), 0);
+}
+
+// A reader learns which sign is shown from the page around the focus, and each value of the
+// page with its caption; the farewell window is a dialog, whose appeal a reader reads.
+void AccessibilityTest::windowsSayWhatTheyShow() {
+    Program program;
+    QWidget* result = openWindow(program, "result");
+    const std::pair<const char*, const char*> pages[] = {{"fraSunSign", "Taurus: Sun Sign Traits"},
+                                                         {"fraTravel", "Taurus: Travel Traits"}};
+    for (const auto& [page, name] : pages) {
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(child(result, page));
+        QCOMPARE(accessible->role(), QAccessible::Grouping);
+        QCOMPARE(accessible->text(QAccessible::Name), QString(name));
+    }
+    const std::pair<const char*, const char*> values[] = {
+        {"lblElement", "Element"},
+        {"lblFamousPersons", "Famous Personalities Born Under this Sign"},
+        {"lblTravelKind", "Kind of Travel"},
+        {"lblTravelProfile", "Travel Profile"}};
+    for (const auto& [value, caption] : values) {
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(child(result, value));
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels[0].first->text(QAccessible::Name), QString(caption));
+        QCOMPARE(accessible->text(QAccessible::Name), child<QLabel>(result, value)->text());
+    }
+
+    QWidget* farewell = openWindow(program, "farewell");
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(farewell);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QStringList labels; // what a reader reads of a dialog: the labels that name no control
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* item = window->child(i);
+        if (item->role() == QAccessible::StaticText && item->relations().isEmpty()) {
+            labels << item->text(QAccessible::Name);
+        }
+    }
+    QVERIFY(labels.contains(child<QLabel>(farewell, "Label2")->text()));
 }
 
 // WCAG's contrast ratio of two colours, 1 to 21.

@@ -4,6 +4,7 @@
 #include "logic/site/web_pages.h"
 #include "ui/services/services.h"
 #include "ui/style/window_style.h"
+#include "ui/widgets/accessible_widgets.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/modal_window.h"
 
@@ -68,6 +69,9 @@ const std::array<QString, 4>& FarewellWindow::appeals() {
 
 FarewellWindow::FarewellWindow(Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmFarewell"));
+    // A dialog to a screen reader, which then reads its texts, the appeal first, as the focus
+    // enters it.
+    setAccessibleRole(this, QAccessible::Dialog);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
@@ -169,7 +173,8 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
 
 QLineEdit* FarewellWindow::addBox(QWidget* frame, const char* objectName,
                                   const QString& placeholder, const QRect& box) {
-    auto* edit = new QLineEdit(placeholder, frame);
+    auto* edit = new QLineEdit(frame);
+    setBoxText(edit, placeholder);
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setGeometry(box);
     edit->setFont(verdana(8.25));
@@ -206,7 +211,11 @@ QString FarewellWindow::placeholder(const QObject* box) const {
 
 void FarewellWindow::setBoxText(QObject* box, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        // The caret stays at the start, so that emptying the box on focus-in moves no caret: Qt
+        // tells a screen reader of a focus only after the focus-in, and Orca takes a caret that
+        // moves before it as the focus arriving unannounced, and then names no box.
         edit->setText(text);
+        edit->setCursorPosition(0);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
         plain->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }

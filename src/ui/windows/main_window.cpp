@@ -5,7 +5,7 @@
 #include "ui/files/saved_reading_file.h"
 #include "ui/services/services.h"
 #include "ui/style/window_style.h"
-#include "ui/widgets/accessible_controls.h"
+#include "ui/widgets/accessible_widgets.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/modal_window.h"
 #include "ui/widgets/name_validator.h"
@@ -107,13 +107,17 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     for (QComboBox* list : {monthList_, dayList_, yearList_}) {
         list->setFont(verdana(8.25));
     }
-    // What a screen reader calls each box: the caption beside it.
+    // What a screen reader calls each box: the name box by the caption beside it, each date list
+    // by the part of the date it holds ("Month, January"), with the caption as its description. A
+    // caption that is a list's buddy would name the list in place of its own name.
     nameCaption->setBuddy(nameEdit_);
-    dateCaption->setBuddy(monthList_);
     nameEdit_->setAccessibleName(QStringLiteral("Name"));
-    monthList_->setAccessibleName(QStringLiteral("Birth Day: month"));
-    dayList_->setAccessibleName(QStringLiteral("Birth Day: day"));
-    yearList_->setAccessibleName(QStringLiteral("Birth Day: year"));
+    monthList_->setAccessibleName(QStringLiteral("Month"));
+    dayList_->setAccessibleName(QStringLiteral("Day"));
+    yearList_->setAccessibleName(QStringLiteral("Year"));
+    for (QComboBox* list : {monthList_, dayList_, yearList_}) {
+        list->setAccessibleDescription(dateCaption->text());
+    }
 
     findButton_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), fraDetails);
     findButton_->setObjectName(QStringLiteral("cmdProceed"));

@@ -2,6 +2,7 @@
 
 #include "ui/services/services.h"
 #include "ui/style/window_style.h"
+#include "ui/widgets/accessible_widgets.h"
 #include "ui/widgets/link_label.h"
 #include "ui/widgets/modal_window.h"
 #include "ui/widgets/shared_controls.h"
@@ -29,6 +30,13 @@ QLabel* addCaption(QWidget* page, int index, const QString& text, const QRect& b
     QLabel* caption = addLabel(page, "lblCaption", text, box, verdana(8.25, FontStyle::Bold));
     caption->setProperty("index", index);
     return caption;
+}
+
+// A value that Tab reaches, so that a screen reader reads it with its caption (the caption is
+// the value's buddy, which a reader takes as its label).
+void readWithCaption(QLabel* value, QLabel* caption) {
+    value->setFocusPolicy(Qt::TabFocus);
+    caption->setBuddy(value);
 }
 
 QPlainTextEdit* addTraitBox(QWidget* page, const char* objectName, const QString& caption,
@@ -93,7 +101,7 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
 
     LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), services_);
 
-    tabs_ = new QTabBar(client);
+    tabs_ = new PageTabBar(client);
     tabs_->setObjectName(QStringLiteral("Tabs"));
     tabs_->setFont(verdana(8.25, FontStyle::Bold));
     tabs_->setDrawBase(true);
@@ -129,8 +137,16 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
 
     buildMenus();
 
+    // Every value of the page in front after the tabs, each read with its caption.
     setTabOrder(positiveTraitsBox_, tabs_);
-    setTabOrder(tabs_, negativeTraitsBox_);
+    QWidget* previous = tabs_;
+    for (QWidget* value : std::initializer_list<QWidget*>{
+             signNameLabel_, elementLabel_, rulingPlanetLabel_, luckyNumberLabel_, luckyColorLabel_,
+             luckyDayLabel_, birthStoneLabel_, qualityLabel_, compatibilityLabel_,
+             famousPersonsLabel_, travelKindLabel_, travelProfileLabel_, negativeTraitsBox_}) {
+        setTabOrder(previous, value);
+        previous = value;
+    }
     setTabOrder(negativeTraitsBox_, backButton_);
     setTabOrder(backButton_, exitButton_);
     setTabOrder(exitButton_, printButton_);
@@ -146,6 +162,7 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
 
 QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
     auto* page = new QWidget(client);
+    setAccessibleRole(page, QAccessible::Grouping); // named after the sign when filled
     page->setObjectName(QStringLiteral("fraSunSign"));
     page->setGeometry(twips(0, 650, 9800, 5955));
     page->setAutoFillBackground(true);
@@ -168,10 +185,11 @@ QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
         {3052, 7, "Compatibility", &compatibilityLabel_, "lblCompatibility"},
     };
     for (const Row& row : rows) {
-        addCaption(page, row.captionIndex, QString::fromLatin1(row.caption),
-                   twips(180, row.top, 1950, 195));
+        QLabel* caption = addCaption(page, row.captionIndex, QString::fromLatin1(row.caption),
+                                     twips(180, row.top, 1950, 195));
         *row.value = addLabel(page, row.valueName, QString(),
                               twips(kValueLeft, row.top, kValueWidth, 195), verdana(8.25));
+        readWithCaption(*row.value, caption);
     }
 
     QLabel* famousCaption =
@@ -183,6 +201,7 @@ QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
                                    twips(kValueLeft, 3675, 7395, 420), verdana(8.25));
     famousPersonsLabel_->setWordWrap(true);
     famousPersonsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readWithCaption(famousPersonsLabel_, famousCaption);
 
     const QString positive = QStringLiteral("Positive Traits");
     const QString negative = QStringLiteral("Negative Traits");
@@ -195,6 +214,7 @@ QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
 
     signNameLabel_ = addLabel(page, "lblSunSign", QString(), twips(7410, 150, 1350, 345),
                               verdana(14.25, FontStyle::Bold), colors::Brick);
+    signNameLabel_->setFocusPolicy(Qt::TabFocus);
     signPicture_ = new QLabel(page);
     signPicture_->setObjectName(QStringLiteral("picSunSign"));
     signPicture_->setGeometry(twips(6590, 550, 3000, 3000));
@@ -203,20 +223,25 @@ QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
 
 QWidget* ResultWindow::buildTravelPage(QWidget* client) {
     auto* page = new QWidget(client);
+    setAccessibleRole(page, QAccessible::Grouping);
     page->setObjectName(QStringLiteral("fraTravel"));
     page->setGeometry(twips(0, 650, 9800, 5955));
     page->setAutoFillBackground(true);
 
-    addCaption(page, 11, QStringLiteral("Kind of Travel"), twips(180, 360, 1365, 195));
+    QLabel* kindCaption =
+        addCaption(page, 11, QStringLiteral("Kind of Travel"), twips(180, 360, 1365, 195));
     travelKindLabel_ =
         addLabel(page, "lblTravelKind", QString(), twips(180, 720, 9330, 915), verdana(8.25));
-    addCaption(page, 12, QStringLiteral("Travel Profile"), twips(180, 1800, 1335, 195));
+    QLabel* profileCaption =
+        addCaption(page, 12, QStringLiteral("Travel Profile"), twips(180, 1800, 1335, 195));
     travelProfileLabel_ =
         addLabel(page, "lblTravelProfile", QString(), twips(180, 2160, 9330, 3315), verdana(8.25));
     for (QLabel* label : {travelKindLabel_, travelProfileLabel_}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
+    readWithCaption(travelKindLabel_, kindCaption);
+    readWithCaption(travelProfileLabel_, profileCaption);
     return page;
 }
 
@@ -262,6 +287,10 @@ void ResultWindow::fill(const SignRecord& row, std::size_t catalogueIndex) {
     signPicture_->setPixmap(signPicture(catalogueIndex, devicePixelRatioF()));
     signPicture_->setProperty("pictureNumber", int(catalogueIndex) + 1);
     signPicture_->setAccessibleName(QStringLiteral("The sign of ") + toQString(row.SignName));
+    // A screen reader names the page around the focus, and so says which sign is shown.
+    const QString sign = toQString(row.SignName);
+    sunSignPage_->setAccessibleName(sign + QStringLiteral(": ") + tabs_->tabText(0));
+    travelPage_->setAccessibleName(sign + QStringLiteral(": ") + tabs_->tabText(1));
 }
 
 void ResultWindow::showChosenPage() {

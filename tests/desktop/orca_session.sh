@@ -1,0 +1,137 @@
+# Sourced after x_session.sh by a test that hears the program through the Orca screen reader:
+# starts the accessibility bus, a speech server whose one voice appends every text it is given
+# to $spoken (one line each), and Orca; then `hear KEYS... -- PHRASE...` presses keys and waits
+# for the phrases. Must run inside a D-Bus session of the test's own (dbus-run-session).
+
+spoken=$x_work/spoken.txt
+: >"$spoken"
+
+orca_session_start() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$x_work/at-spi.log" 2>&1 &
+    x_pids+=($!)
+
+    local conf=$x_work/speechd
+    mkdir -p "$conf/modules" "$x_work/speechd-log" "$XDG_RUNTIME_DIR/speech-dispatcher"
+    cat >"$conf/speechd.conf" <<'EOF'
+AddModule "filelog" "sd_generic" "filelog.conf"
+DefaultModule filelog
+LanguageDefaultModule "en" "filelog"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+EOF
+    # The module runs this line through the shell with $DATA replaced by the text, quoted.
+    cat >"$conf/modules/filelog.conf" <<'EOF'
+GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> $SPOKEN_FILE"
+AddVoice "en" "MALE1" "default"
+DefaultVoice "default"
+GenericLanguage "en" "en" "utf-8"
+EOF
+    export SPOKEN_FILE=$spoken
+    speech-dispatcher -s -t 0 -C "$conf" -L "$x_work/speechd-log" \
+        -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" >"$x_work/speechd.log" 2>&1 &
+    x_pids+=($!)
+    wait_for "[ -S '$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock' ]" 200 ||
+        fail "the speech server did not start"
+
+    mkdir -p "$x_work/orca-prefs"
+    orca -u "$x_work/orca-prefs" --debug-file="$x_work/orca-debug.out" >"$x_work/orca.log" 2>&1 &
+    x_pids+=($!)
+    wait_for "grep -q 'Screen reader on' '$spoken'" 300 ||
+        fail "Orca did not start: $(tail -n 20 "$x_work/orca.log")"
+}
+
+# Waits until Orca has said nothing new for half a second, up to five seconds, so that what a
+# key press makes it say is not mixed with what it was still saying about the last one.
+settle() {
+    local lines last=-1 quiet=0
+    for _ in $(seq 50); do
+        lines=$(wc -l <"$spoken")
+        if [ "$lines" = "$last" ]; then
+            quiet=$((quiet + 1))
+            [ $quiet -ge 5 ] && return 0
+        else
+            quiet=0
+            last=$lines
+        fi
+        sleep 0.1
+    done
+}
+
+# What has been spoken since line $1 of $spoken.
+spoken_since() {
+    tail -n +"$(($1 + 1))" "$spoken"
+}
+
+# What has been spoken since line $1, on one line with every run of blanks one space: Orca
+# speaks a long text a sentence at a time.
+heard_since() {
+    spoken_since "$1" | tr '\n' ' ' | tr -s ' '
+}
+
+# True when every phrase given is in the text $1, in the order given; a phrase "A|B" is either.
+# Sets $missing to the first phrase not found.
+in_order() {
+    local rest=$1 phrase alternative best at
+    shift
+    for phrase in "$@"; do
+        best=""
+        IFS='|' read -r -a alternatives <<<"$phrase"
+        for alternative in "${alternatives[@]}"; do
+            [[ "$rest" == *"$alternative"* ]] || continue
+            at=${rest%%"$alternative"*}
+            if [ -z "$best" ] || [ ${#at} -lt ${#best} ]; then
+                best=$at$alternative
+            fi
+        done
+        if [ -z "$best" ]; then
+            missing=$phrase
+            return 1
+        fi
+        rest=${rest:${#best}}
+    done
+}
+
+# Marks what has been spoken so far: `hear` without keys listens from here.
+mark_spoken() {
+    heard_from=$(wc -l <"$spoken")
+}
+
+# Presses KEYS (xdotool key names) one by one, once Orca has finished speaking, then waits up to
+# ten seconds until Orca has said each PHRASE after the first key, in the order given; with no
+# key, since mark_spoken. Everything said is added to $x_work/transcript.txt under the keys that
+# made Orca say it.
+hear() {
+    local keys=() start found=0
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        keys+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    if [ ${#keys[@]} -gt 0 ]; then
+        settle
+        mark_spoken
+        xdotool key --delay 150 "${keys[@]}"
+    fi
+    start=$heard_from
+    for _ in $(seq 100); do
+        if in_order "$(heard_since "$start")" "$@"; then
+            found=1
+            break
+        fi
+        sleep 0.1
+    done
+    settle
+    {
+        printf '## %s\n' "${keys[*]:-(no key)}"
+        spoken_since "$start"
+    } >>"$x_work/transcript.txt"
+    if [ $found != 1 ]; then
+        echo "--- Orca said after the keys:" >&2
+        spoken_since "$start" >&2
+        local what="${keys[*]:-(no key)}: Orca did not say \"$missing\" (after the phrases before it)"
+        # ZELVORIN_ORCA_KEEP_GOING=1 walks on after a fault, to see every one.
+        [ "${ZELVORIN_ORCA_KEEP_GOING:-}" = 1 ] || fail "$what"
+        echo "FAIL: $what" >&2
+        orca_faults=$((${orca_faults:-0} + 1))
+    fi
+}
