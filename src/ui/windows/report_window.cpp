@@ -96,7 +96,7 @@ void ReportWindow::saveReading() {
     const auto bytes = encodeSavedReading(
         {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear});
 
-    // Written whole or not at all (ui/whole_file.h); a reading that would not read back the
+    // Written whole or not at all (ui/files/whole_file.h); a reading that would not read back the
     // same is not written.
     const QString reason = bytes
                                ? writeWholeFile(path, QByteArray::fromStdString(*bytes))
