@@ -11,6 +11,8 @@ zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-util
     lintian dpkg-dev shared-mime-info xdg-utils libfile-mimeinfo-perl
     weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi
     cups cups-client printer-driver-cups-pdf mount)
+# For scripts/package: Debian's packaging tools.
+zelvorin_package_packages=(build-essential debhelper dpkg-dev file lintian)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 
 zelvorin_missing_packages() {
