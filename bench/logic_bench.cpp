@@ -19,15 +19,15 @@ public:
     std::size_t size = 0;
 };
 
-void ResolveAndLookUp(benchmark::State& state) {
+void resolveAndLookUp(benchmark::State& state) {
     for (auto _ : state) {
         const auto sign = resolveSunSign("November", "21");
         benchmark::DoNotOptimize(SignCatalogue::find(sign));
     }
 }
-BENCHMARK(ResolveAndLookUp);
+BENCHMARK(resolveAndLookUp);
 
-void Compose(benchmark::State& state) {
+void composeReportText(benchmark::State& state) {
     Reading reading{"Ann", "21", "November", "1990"};
     copyAttributes(SignCatalogue::rows()[8], reading);
     for (auto _ : state) {
@@ -36,24 +36,24 @@ void Compose(benchmark::State& state) {
         benchmark::DoNotOptimize(sink.size);
     }
 }
-BENCHMARK(Compose);
+BENCHMARK(composeReportText);
 
-void ScrambleRoundTrip(benchmark::State& state) {
+void scrambleRoundTrip(benchmark::State& state) {
     const std::string name = "Jürgen Zoë Ann-Marie";
     for (auto _ : state) {
         benchmark::DoNotOptimize(unscrambleText(scrambleText(name)));
     }
 }
-BENCHMARK(ScrambleRoundTrip);
+BENCHMARK(scrambleRoundTrip);
 
-void FileCodecRoundTrip(benchmark::State& state) {
+void fileCodecRoundTrip(benchmark::State& state) {
     const SavedReading reading{"Jürgen", "November", "21", "1990"};
     for (auto _ : state) {
         const auto bytes = encodeSavedReading(reading);
         benchmark::DoNotOptimize(decodeSavedReading(*bytes));
     }
 }
-BENCHMARK(FileCodecRoundTrip);
+BENCHMARK(fileCodecRoundTrip);
 
 } // namespace
 

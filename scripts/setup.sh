@@ -9,10 +9,12 @@ zelvorin_packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libcups2-dev l
 zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-utils appstream file
     openbox x11-utils x11-apps imagemagick qt6-gtk-platformtheme
     lintian dpkg-dev shared-mime-info xdg-utils libfile-mimeinfo-perl
-    weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi
+    weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
     orca speech-dispatcher
     cups cups-client printer-driver-cups-pdf mount
     dbus-bin libglib2.0-bin)
+# For scripts/package: Debian's packaging tools.
+zelvorin_package_packages=(build-essential debhelper dpkg-dev file lintian)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 
 zelvorin_missing_packages() {

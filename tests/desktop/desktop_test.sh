@@ -8,11 +8,7 @@ program=$1
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 x_session_start wm
 
-# A browser that only writes down what it was asked to open.
-mkdir -p "$x_work/bin"
-printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$x_work" >"$x_work/bin/xdg-open"
-chmod +x "$x_work/bin/xdg-open"
-export PATH=$x_work/bin:$PATH
+x_fake_browser # a browser that only writes down what it was asked to open
 
 # Gives window $1 the keyboard, then presses the keys $2...
 keys_to() {

@@ -10,24 +10,16 @@ site_host=${site#*://}
 site_host=${site_host%%/*}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/x_session.sh"
-
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ "${ZELVORIN_IN_PRIVATE_BUS:-}" != 1 ]; then
-    export ZELVORIN_IN_PRIVATE_BUS=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
+x_private_session_bus "$@"
 
 x_session_start
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$x_work/at-spi.log" 2>&1 &
-x_pids+=($!)
-mkdir -p "$x_work/bin"
-printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$x_work" >"$x_work/bin/xdg-open"
-chmod +x "$x_work/bin/xdg-open"
-export PATH=$x_work/bin:$PATH
+x_accessibility_bus_start
+x_fake_browser
 
 start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 window_of_width 483 >/dev/null || fail "the main window did not show"
 /usr/bin/python3 "$here/screen_reader_check.py" "$site_host" || fail "the screen reader check failed"
-wait_for "[ -s '$x_work/opened' ]" 50 || fail "pressing the forum link opened nothing"
-grep -qF "$site" "$x_work/opened" || fail "the forum link opened $(cat "$x_work/opened")"
+wait_for "[ -s '$x_opened' ]" 50 || fail "pressing the forum link opened nothing"
+grep -qF "$site" "$x_opened" || fail "the forum link opened $(cat "$x_opened")"
 kill "$zelvorin"
 echo "PASS: the screen reader check"

@@ -12,13 +12,10 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# The program and the driver share a session bus of their own, with its accessibility bus.
-if [ -z "${ZELVORIN_WAYLAND_TEST_BUS:-}" ]; then
-    ZELVORIN_WAYLAND_TEST_BUS=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-# A fresh home, cleanup, fail and wait_for (no X display is started here).
+# A fresh home, cleanup, fail and wait_for (no X display is started here); the program and the
+# driver share a session bus of their own, with its accessibility bus.
 source "$here/x_session.sh"
+x_private_session_bus "$@"
 unset DISPLAY
 export WAYLAND_DISPLAY=zelvorin-test QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 

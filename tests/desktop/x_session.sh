@@ -1,12 +1,17 @@
-# Sourced by the tests that run the built program on a display of their own: a fresh home,
-# cleanup of everything started (x_pids) and of the work folder (x_work), fail and wait_for; and,
-# for X, an Xvfb display that answers before the program starts (x_session_start), optionally a
-# window manager, and the helpers that find the program's windows.
+# Sourced by every test that runs the built program on a display of its own: a fresh home,
+# cleanup of everything started (x_pids) and of the work folder (x_work), fail and wait_for; a
+# D-Bus session of the test's own with its accessibility bus (x_private_session_bus,
+# x_accessibility_bus_start), a browser that writes down what it is asked to open
+# (x_fake_browser); and, for X, an Xvfb display that answers before the program starts
+# (x_session_start), optionally a window manager, and the helpers that find the program's windows.
+# tests/desktop/atspi_driver.py is its counterpart for reading and driving the program through
+# the accessibility bus.
 
 x_work=$(mktemp -d)
 export HOME=$x_work/home XDG_CONFIG_HOME=$x_work/home/.config XDG_RUNTIME_DIR=$x_work/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME GTK_THEME WAYLAND_DISPLAY
+export PYTHONDONTWRITEBYTECODE=1 # the drivers leave no compiled module in the source tree
 
 x_pids=()
 x_cleanup() {
@@ -16,11 +21,14 @@ x_cleanup() {
     rm -rf "$x_work"
 }
 trap x_cleanup EXIT
+trap 'exit 1' HUP INT TERM # so that a test stopped from outside ends what it started too
 
-# Says what failed, with the end of each log the test kept in its work folder.
+# Says what failed, with the end of each log the test kept in its work folder, after what the
+# test's own x_on_fail says if it defines one (for logs kept elsewhere).
 fail() {
     local log
     echo "FAIL: $*" >&2
+    if declare -F x_on_fail >/dev/null; then x_on_fail >&2 || true; fi
     for log in "$x_work"/*.log; do
         [ -f "$log" ] || continue
         echo "--- $(basename "$log"):" >&2
@@ -37,6 +45,32 @@ wait_for() {
         sleep 0.1
     done
     return 1
+}
+
+# Runs the calling test again, with the same arguments, inside a D-Bus session of its own
+# (dbus-run-session), unless this is already that second run: the program and the test's drivers
+# then share a session bus, and through it an accessibility bus, that nothing else on the machine
+# sees. Call it before starting anything: the first run ends here.
+x_private_session_bus() {
+    [ "${ZELVORIN_PRIVATE_SESSION_BUS:-}" = 1 ] && return 0
+    rm -rf "$x_work" # exec leaves no EXIT trap to run
+    ZELVORIN_PRIVATE_SESSION_BUS=1 exec dbus-run-session -- bash "${BASH_SOURCE[1]}" "$@"
+}
+
+# Starts the accessibility bus of the session at once, rather than when the first program asks.
+x_accessibility_bus_start() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$x_work/at-spi.log" 2>&1 &
+    x_pids+=($!)
+}
+
+# Puts first on the PATH an xdg-open that only writes the addresses it is asked to open, one a
+# line, to $x_opened.
+x_opened=$x_work/opened
+x_fake_browser() {
+    mkdir -p "$x_work/bin"
+    printf '#!/bin/sh\necho "$@" >>"%s"\n' "$x_opened" >"$x_work/bin/xdg-open"
+    chmod +x "$x_work/bin/xdg-open"
+    export PATH=$x_work/bin:$PATH
 }
 
 # Starts Xvfb on a free display and waits until it takes connections (-noreset: a server that

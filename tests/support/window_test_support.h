@@ -89,9 +89,9 @@ struct Program {
     void find(const QString& name, const QString& month, const QString& day,
               const QString& year = QStringLiteral("1900")) {
         MainWindow* window = main();
-        QLineEdit* txtName = child<QLineEdit>(window, "txtName");
-        txtName->clear();
-        typeText(txtName, name);
+        QLineEdit* nameBox = child<QLineEdit>(window, "txtName");
+        nameBox->clear();
+        typeText(nameBox, name);
         child<QComboBox>(window, "cboMonth")->setCurrentText(month);
         child<QComboBox>(window, "cboDate")->setCurrentText(day);
         child<QComboBox>(window, "cboYear")->setCurrentText(year);

@@ -212,9 +212,9 @@ void MainWindowTest::f10OpensTheFileMenu() {
 
 void MainWindowTest::nameBoxAdmitsOnlyWhatASavedReadingCanHold() {
     Program program;
-    QLineEdit* txtName = child<QLineEdit>(program.main(), "txtName");
-    typeText(txtName, QStringLiteral("Łukasz Zoë €"));
-    QCOMPARE(txtName->text(), QStringLiteral("ukasz Zoë €"));
+    QLineEdit* nameBox = child<QLineEdit>(program.main(), "txtName");
+    typeText(nameBox, QStringLiteral("Łukasz Zoë €"));
+    QCOMPARE(nameBox->text(), QStringLiteral("ukasz Zoë €"));
 }
 
 void MainWindowTest::nameBoxRefusesControlCharacters_data() {
@@ -232,12 +232,12 @@ void MainWindowTest::nameBoxRefusesControlCharacters_data() {
 void MainWindowTest::nameBoxRefusesControlCharacters() {
     QFETCH(QChar, control);
     Program program;
-    QLineEdit* txtName = child<QLineEdit>(program.main(), "txtName");
-    typeText(txtName, QStringLiteral("An") + control + QStringLiteral("n"));
-    QCOMPARE(txtName->text(), QStringLiteral("Ann")); // typed: the key is refused
-    txtName->selectAll();
-    txtName->insert(QStringLiteral("Bo") + control + QStringLiteral("b")); // pasted: refused whole
-    QCOMPARE(txtName->text(), QStringLiteral("Ann"));
+    QLineEdit* nameBox = child<QLineEdit>(program.main(), "txtName");
+    typeText(nameBox, QStringLiteral("An") + control + QStringLiteral("n"));
+    QCOMPARE(nameBox->text(), QStringLiteral("Ann")); // typed: the key is refused
+    nameBox->selectAll();
+    nameBox->insert(QStringLiteral("Bo") + control + QStringLiteral("b")); // pasted: refused whole
+    QCOMPARE(nameBox->text(), QStringLiteral("Ann"));
 }
 
 void MainWindowTest::nameBoxRefusesANameTooLongWholeNeverCutsIt() {

@@ -90,8 +90,8 @@ private slots:
     void walk();
 
 private:
-    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng_); }
-    bool chance(int percent) { return Pick(100) < percent; }
+    int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng_); }
+    bool chance(int percent) { return pick(100) < percent; }
     void log(const QString& action);
     QString trail() const;
 
@@ -99,8 +99,8 @@ private:
     void stepOnResult();
     void stepOnFarewell();
     void find(const QString& name);
-    void AboutWindow();
-    void ReportWindow();
+    void stepOnAbout();
+    void stepOnReport();
     void check();
 
     // The file system's part.
@@ -203,7 +203,7 @@ void RandomWalkTest::find(const QString& name) {
     }
 }
 
-void RandomWalkTest::AboutWindow() {
+void RandomWalkTest::stepOnAbout() {
     log("about window");
     onNextModal([this](QWidget* about) {
         if (chance(50)) {
@@ -217,7 +217,7 @@ void RandomWalkTest::AboutWindow() {
 // Picks what the file system does to this Save, Print or Open: nothing, a full disk, a
 // file-size limit, or another program that deletes or replaces the chosen file.
 void RandomWalkTest::armFault(const QString& chosen) {
-    switch (Pick(8)) {
+    switch (pick(8)) {
     case 0:
         if (tmpfs_) {
             log("    the disk is full");
@@ -230,7 +230,7 @@ void RandomWalkTest::armFault(const QString& chosen) {
         getrlimit(RLIMIT_FSIZE, &limit);
         savedLimit_ = limit;
         const rlim_t sizes[] = {0, 10, 4000};
-        limit.rlim_cur = sizes[Pick(3)];
+        limit.rlim_cur = sizes[pick(3)];
         log(QStringLiteral("    file size limit %1 bytes").arg(qint64(limit.rlim_cur)));
         setrlimit(RLIMIT_FSIZE, &limit);
         ++played_["size limit"];
@@ -277,7 +277,7 @@ void RandomWalkTest::replaceChosenFile(const QString& path) {
             expected_.insert(name, bytes);
         }
     };
-    switch (Pick(writing_ && shared_ ? 7 : 5)) {
+    switch (pick(writing_ && shared_ ? 7 : 5)) {
     case 0:
         log("    the chosen file is deleted");
         break;
@@ -373,11 +373,11 @@ void RandomWalkTest::writeStep(QWidget* report, const char* button, const QStrin
     expected_.insert(relative(target), written);
 }
 
-void RandomWalkTest::ReportWindow() {
+void RandomWalkTest::stepOnReport() {
     log("report window");
     onNextModal([this](QWidget* report) {
-        for (int i = Pick(4); i > 0; --i) {
-            switch (Pick(4)) {
+        for (int i = pick(4); i > 0; --i) {
+            switch (pick(4)) {
             case 0: {
                 const QString target =
                     chance(85) ? world_ + "/saved.zvn" : world_ + "/missing/saved.zvn";
@@ -419,10 +419,10 @@ void RandomWalkTest::ReportWindow() {
 
 void RandomWalkTest::stepOnMain() {
     MainWindow* main = program_->main();
-    switch (Pick(9)) {
+    switch (pick(9)) {
     case 0:
     case 1: {
-        const QString name = kNames[Pick(int(kNames.size()))];
+        const QString name = kNames[pick(int(kNames.size()))];
         log("type name '" + name + "'");
         QLineEdit* box = child<QLineEdit>(main, "txtName");
         box->clear();
@@ -431,8 +431,8 @@ void RandomWalkTest::stepOnMain() {
     }
     case 2: {
         const char* lists[] = {"cboMonth", "cboDate", "cboYear"};
-        QComboBox* list = child<QComboBox>(main, lists[Pick(3)]);
-        list->setCurrentIndex(Pick(list->count()));
+        QComboBox* list = child<QComboBox>(main, lists[pick(3)]);
+        list->setCurrentIndex(pick(list->count()));
         log(QStringLiteral("pick %1 in %2").arg(list->currentText(), list->objectName()));
         break;
     }
@@ -443,7 +443,7 @@ void RandomWalkTest::stepOnMain() {
     case 5: {
         const QString files[] = {goodFile_, damagedFile_, world_ + "/missing.zvn", QString(),
                                  world_ + "/saved.zvn"};
-        const QString file = files[Pick(5)];
+        const QString file = files[pick(5)];
         program_->services.fileNames = {file};
         log("open '" + (file.isEmpty() ? file : relative(file)) + "'");
         // What the file should lead to, worked out from what the folder holds (never by opening
@@ -461,14 +461,14 @@ void RandomWalkTest::stepOnMain() {
     }
     case 6: {
         const char* items[] = {"mnuOnline", "mnuVisit", "mnuUpdate", "mnuDonate"};
-        const char* item = items[Pick(4)];
+        const char* item = items[pick(4)];
         log(QStringLiteral("menu %1").arg(item));
         menuItem(main, item)->trigger();
         break;
     }
     case 7:
         if (chance(50)) {
-            AboutWindow();
+            stepOnAbout();
             menuItem(main, "mnuAbout")->trigger();
         } else {
             log("forum link");
@@ -487,11 +487,11 @@ void RandomWalkTest::stepOnMain() {
 
 void RandomWalkTest::stepOnResult() {
     ResultWindow* result = program_->result();
-    switch (Pick(7)) {
+    switch (pick(7)) {
     case 0:
     case 1: {
         QTabBar* tabs = child<QTabBar>(result, "Tabs");
-        const int tab = Pick(2);
+        const int tab = pick(2);
         log(QStringLiteral("tab %1").arg(tab + 1));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         break;
@@ -503,12 +503,12 @@ void RandomWalkTest::stepOnResult() {
         expectedWindow_ = "frmMain";
         break;
     case 3:
-        ReportWindow();
+        stepOnReport();
         chance(50) ? menuItem(result, "mnuPrint")->trigger()
                    : QTest::mouseClick(child<QPushButton>(result, "cmdPrint"), Qt::LeftButton);
         break;
     case 4:
-        AboutWindow();
+        stepOnAbout();
         menuItem(result, "mnuAbout")->trigger();
         break;
     case 5:
@@ -518,7 +518,7 @@ void RandomWalkTest::stepOnResult() {
     default:
         if (chance(30)) {
             log("exit from the result window");
-            switch (Pick(3)) {
+            switch (pick(3)) {
             case 0:
                 QTest::mouseClick(child<QPushButton>(result, "cmdExit"), Qt::LeftButton);
                 break;
@@ -536,13 +536,13 @@ void RandomWalkTest::stepOnResult() {
 
 void RandomWalkTest::stepOnFarewell() {
     FarewellWindow* farewell = program_->shell.farewellWindow();
-    switch (Pick(6)) {
+    switch (pick(6)) {
     case 0:
     case 1: {
         const char* boxes[] = {"txtName", "txtEmail", "txtFriendName", "txtFriendEmail"};
         const QString texts[] = {"Ann", "a@b.c", "", "  ", "bob@x.org", "Zoë & co"};
-        QLineEdit* box = child<QLineEdit>(farewell, boxes[Pick(4)]);
-        const QString text = texts[Pick(6)];
+        QLineEdit* box = child<QLineEdit>(farewell, boxes[pick(4)]);
+        const QString text = texts[pick(6)];
         log(QStringLiteral("type '%1' in %2").arg(text, box->objectName()));
         box->setFocus();
         box->selectAll();
@@ -617,7 +617,7 @@ void RandomWalkTest::walk() {
             program_.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             program_ = std::make_unique<Program>(
-                [this](FakeServices& services) { services.draws = {float(Pick(1000)) / 1000}; });
+                [this](FakeServices& services) { services.draws = {float(pick(1000)) / 1000}; });
             expectedWindow_ = "frmMain";
             log("start");
         }

@@ -1,5 +1,5 @@
 // The saved-reading file on the disk: what the main window's Open reads and the report window's
-// Save writes (the bytes themselves are report/saved_reading.h).
+// Save writes (the bytes themselves are logic/storage/saved_reading.h).
 #pragma once
 
 #include "logic/storage/saved_reading.h"

@@ -20,7 +20,7 @@ class Services;
 inline const QString kFullBrandText = QStringLiteral(
     "Home Business Opportunity. Start your own Internet business and make money online. Get "
     "this software fully branded for your website. Click here for more details.");
-// Shown through CaptionText, which draws the "&&" as one "&".
+// Shown through captionText() (ui/style/window_style.h), which turns the "&&" into one "&".
 inline const QString kCobrandText = QStringLiteral(
     "Co-brand this software for your site.  Increase loyalty and traffic to your site. Put "
     "your site's name &&  link here. See \"Help\" for details.    Click Here for more info on "

@@ -32,11 +32,11 @@ AboutWindow::AboutWindow(Services& services) {
     const int clientWidth = px(6420);
     setFixedSize(clientWidth, px(3405));
 
-    auto* picIcon = new QLabel(this);
-    picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setGeometry(twips(120, 60, 480, 480));
-    picIcon->setPixmap(programPicture().pixmap(QSize(32, 32), devicePixelRatioF()));
-    picIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("picIcon"));
+    icon->setGeometry(twips(120, 60, 480, 480));
+    icon->setPixmap(programPicture().pixmap(QSize(32, 32), devicePixelRatioF()));
+    icon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
     QLabel* title = addLabel(this, "Label2", kWindowCaption, twips(720, 195, 4245, 345),
                              verdana(14.25, FontStyle::Bold));
@@ -54,11 +54,11 @@ AboutWindow::AboutWindow(Services& services) {
 
     const std::string_view site = siteBaseAddress();
     const QRect homeBox = twips(2265, 1530, 4050, 195);
-    LinkLabel* lblHomePage =
+    LinkLabel* homePageLink =
         addLinkLabel(this, "lblHomePage", QStringLiteral("Click here to visit ") + toQString(site),
                      homeBox, verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
-    sizeToText(lblHomePage, homeBox, clientWidth);
-    connect(lblHomePage, &LinkLabel::clicked, this,
+    sizeToText(homePageLink, homeBox, clientWidth);
+    connect(homePageLink, &LinkLabel::clicked, this,
             [&services] { openPage(services, PageKey::HomePage); });
 
     QLabel* offer = addLabel(
@@ -70,12 +70,12 @@ AboutWindow::AboutWindow(Services& services) {
     offer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const QRect cobrandBox = twips(4020, 2535, 2295, 195);
-    LinkLabel* lblCobrand =
+    LinkLabel* cobrandLink =
         addLinkLabel(this, "lblCobrand", QStringLiteral("Click here for more details"), cobrandBox,
                      verdana(8.25, FontStyle::Underline), colors::LinkBlue);
-    sizeToText(lblCobrand, cobrandBox, clientWidth);
+    sizeToText(cobrandLink, cobrandBox, clientWidth);
     // This window's co-branding link leads to the fully-branded offer.
-    connect(lblCobrand, &LinkLabel::clicked, this,
+    connect(cobrandLink, &LinkLabel::clicked, this,
             [&services] { openPage(services, PageKey::FullyBranded); });
 
     auto* line = new QFrame(this);
@@ -84,12 +84,12 @@ AboutWindow::AboutWindow(Services& services) {
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, px(2910) - 1, clientWidth, 2);
 
-    auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twips(5055, 3000, 1260, 345));
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    cmdOK->setFocus();
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    okButton->setGeometry(twips(5055, 3000, 1260, 345));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton->setFocus();
 }
 
 } // namespace zelvorin

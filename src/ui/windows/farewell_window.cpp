@@ -79,11 +79,11 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
     prepareWindow(*this, Qt::white);
     setFixedSize(px(11115), px(4725));
 
-    auto* picFarewellIcon = new QLabel(this);
-    picFarewellIcon->setObjectName(QStringLiteral("picFarewellIcon"));
-    picFarewellIcon->setGeometry(twips(360, 120, 540, 540));
-    picFarewellIcon->setPixmap(programPicture().pixmap(QSize(36, 36), devicePixelRatioF()));
-    picFarewellIcon->setAccessibleName(QStringLiteral("Zelvorin icon"));
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("picFarewellIcon"));
+    icon->setGeometry(twips(360, 120, 540, 540));
+    icon->setPixmap(programPicture().pixmap(QSize(36, 36), devicePixelRatioF()));
+    icon->setAccessibleName(QStringLiteral("Zelvorin icon"));
 
     QLabel* caption = addLabel(this, "lblFarewellCaption", kWindowCaption,
                                twips(1080, 240, 4000, 435), sansSerif(18));
@@ -153,11 +153,11 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
         twips(120, 360, 3495, 3855), verdana(9), Qt::white);
     software->setWordWrap(true);
     software->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LinkLabel* lblGoToHome = addLinkLabel(
+    LinkLabel* homeLink = addLinkLabel(
         frame6, "lblGoToHome", QStringLiteral("Click Here To Visit Korvath Softwares"),
         twips(75, 4250, 3585, 210), verdana(9, FontStyle::BoldUnderline), colors::Yellow);
-    condenseToFit(lblGoToHome, lblGoToHome->text());
-    connect(lblGoToHome, &LinkLabel::clicked, this,
+    condenseToFit(homeLink, homeLink->text());
+    connect(homeLink, &LinkLabel::clicked, this,
             [this] { openPage(services_, PageKey::KorvathSoftwares); });
 
     setTabOrder(exitButton_, senderNameEdit_);
@@ -167,7 +167,7 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
     setTabOrder(friendEmailEdit_, friendNameEdit_);
     setTabOrder(friendNameEdit_, messageBox_);
     setTabOrder(messageBox_, forumCheck_);
-    setTabOrder(forumCheck_, lblGoToHome);
+    setTabOrder(forumCheck_, homeLink);
     pressOnEnter({exitButton_, referButton_});
 }
 

@@ -79,18 +79,18 @@ MainWindow::MainWindow(Services& services) : services_(services) {
         intro->setWordWrap(true);
     }
 
-    auto* fraDetails = new QGroupBox(QStringLiteral("Personal Details"), client);
-    fraDetails->setObjectName(QStringLiteral("fraDetails"));
-    fraDetails->setGeometry(twips(1122, 2535, 5000, 1800));
-    fraDetails->setFont(verdana(9, FontStyle::Bold));
+    auto* detailsFrame = new QGroupBox(QStringLiteral("Personal Details"), client);
+    detailsFrame->setObjectName(QStringLiteral("fraDetails"));
+    detailsFrame->setGeometry(twips(1122, 2535, 5000, 1800));
+    detailsFrame->setFont(verdana(9, FontStyle::Bold));
 
     const QFont captionFont = verdana(8.25, FontStyle::Bold);
-    QLabel* nameCaption = addLabel(fraDetails, "Label1", QStringLiteral("Name"),
+    QLabel* nameCaption = addLabel(detailsFrame, "Label1", QStringLiteral("Name"),
                                    twips(600, 465, 555, 195), captionFont);
-    QLabel* dateCaption = addLabel(fraDetails, "Label2", QStringLiteral("Birth Day"),
+    QLabel* dateCaption = addLabel(detailsFrame, "Label2", QStringLiteral("Birth Day"),
                                    twips(300, 900, 900, 195), captionFont);
 
-    nameEdit_ = new QLineEdit(fraDetails);
+    nameEdit_ = new QLineEdit(detailsFrame);
     nameEdit_->setObjectName(QStringLiteral("txtName"));
     nameEdit_->setGeometry(twips(1410, 390, 3345, 345));
     nameEdit_->setFont(verdana(8.25));
@@ -101,9 +101,9 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     // too long. The main window test checks both.
     nameEdit_->setMaxLength(int(kMaxNameLength) + 1);
 
-    monthList_ = addList(fraDetails, "cboMonth", twips(1410, 840, 1215, 315));
-    dayList_ = addList(fraDetails, "cboDate", twips(2655, 840, 855, 315));
-    yearList_ = addList(fraDetails, "cboYear", twips(3540, 840, 1215, 315));
+    monthList_ = addList(detailsFrame, "cboMonth", twips(1410, 840, 1215, 315));
+    dayList_ = addList(detailsFrame, "cboDate", twips(2655, 840, 855, 315));
+    yearList_ = addList(detailsFrame, "cboYear", twips(3540, 840, 1215, 315));
     for (QComboBox* list : {monthList_, dayList_, yearList_}) {
         list->setFont(verdana(8.25));
     }
@@ -119,16 +119,16 @@ MainWindow::MainWindow(Services& services) : services_(services) {
         list->setAccessibleDescription(dateCaption->text());
     }
 
-    findButton_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), fraDetails);
+    findButton_ = new QPushButton(QStringLiteral("&Find My Astro Travel Traits"), detailsFrame);
     findButton_->setObjectName(QStringLiteral("cmdProceed"));
     findButton_->setGeometry(twips(300, 1275, 4425, 345));
     findButton_->setFont(verdana(8.25, FontStyle::Bold));
     connect(findButton_, &QPushButton::clicked, this, &MainWindow::find);
 
-    auto* fraFullBrand = new QGroupBox(client);
-    fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
-    fraFullBrand->setGeometry(twips(30, 4440, 7185, 855));
-    const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6945, 615),
+    auto* fullBrandFrame = new QGroupBox(client);
+    fullBrandFrame->setObjectName(QStringLiteral("fraFullBrand"));
+    fullBrandFrame->setGeometry(twips(30, 4440, 7185, 855));
+    const BrandLabels brand = addBrandLabels(fullBrandFrame, twips(120, 165, 6945, 615),
                                              twips(120, 160, 6945, 615), colors::Brick, services_);
     fullBrandOffer_ = brand.fullBrandOffer;
     cobrandOffer_ = brand.cobrandOffer;

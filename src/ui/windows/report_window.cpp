@@ -40,31 +40,31 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
     boxPalette.setColor(QPalette::Base, colors::ReportPink);
     reportBox_->setPalette(boxPalette);
 
-    auto* cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setGeometry(twips(5400, 6660, 1125, 345));
-    cmdSave->setFont(sansSerif(8.25));
-    connect(cmdSave, &QPushButton::clicked, this, &ReportWindow::saveReading);
+    auto* saveButton = new QPushButton(QStringLiteral("&Save"), this);
+    saveButton->setObjectName(QStringLiteral("cmdSave"));
+    saveButton->setGeometry(twips(5400, 6660, 1125, 345));
+    saveButton->setFont(sansSerif(8.25));
+    connect(saveButton, &QPushButton::clicked, this, &ReportWindow::saveReading);
 
-    auto* cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
-    cmdPrint->setGeometry(twips(6555, 6660, 1125, 345));
-    connect(cmdPrint, &QPushButton::clicked, this, &ReportWindow::print);
+    auto* printButton = new QPushButton(QStringLiteral("&Print"), this);
+    printButton->setObjectName(QStringLiteral("cmdPrint"));
+    printButton->setGeometry(twips(6555, 6660, 1125, 345));
+    connect(printButton, &QPushButton::clicked, this, &ReportWindow::print);
 
-    auto* fraFullBrand = new QGroupBox(this);
-    fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
-    fraFullBrand->setGeometry(twips(30, 7000, 7665, 855));
-    QPalette buttonFace = fraFullBrand->palette();
+    auto* fullBrandFrame = new QGroupBox(this);
+    fullBrandFrame->setObjectName(QStringLiteral("fraFullBrand"));
+    fullBrandFrame->setGeometry(twips(30, 7000, 7665, 855));
+    QPalette buttonFace = fullBrandFrame->palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
-    fraFullBrand->setPalette(buttonFace);
-    fraFullBrand->setAutoFillBackground(true);
+    fullBrandFrame->setPalette(buttonFace);
+    fullBrandFrame->setAutoFillBackground(true);
     const BrandLabels brand =
-        addBrandLabels(fraFullBrand, twips(150, 165, 7425, 615), twips(150, 165, 7425, 615),
+        addBrandLabels(fullBrandFrame, twips(150, 165, 7425, 615), twips(150, 165, 7425, 615),
                        colors::LinkBlue, services_);
 
-    setTabOrder(reportBox_, cmdPrint);
-    setTabOrder(cmdPrint, cmdSave);
-    setTabOrder(cmdSave, forum);
+    setTabOrder(reportBox_, printButton);
+    setTabOrder(printButton, saveButton);
+    setTabOrder(saveButton, forum);
     setTabOrder(forum, brand.fullBrandOffer);
 
     writeReport();
@@ -96,7 +96,7 @@ void ReportWindow::saveReading() {
     const auto bytes = encodeSavedReading(
         {reading.PersonName, reading.BirthMonth, reading.BirthDay, reading.BirthYear});
 
-    // Written whole or not at all (ui/whole_file.h); a reading that would not read back the
+    // Written whole or not at all (ui/files/whole_file.h); a reading that would not read back the
     // same is not written.
     const QString reason = bytes
                                ? writeWholeFile(path, QByteArray::fromStdString(*bytes))

@@ -116,10 +116,10 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     sunSignPage_ = buildSunSignPage(client);
     travelPage_ = buildTravelPage(client);
 
-    auto* fraFullBrand = new QGroupBox(client);
-    fraFullBrand->setObjectName(QStringLiteral("fraFullBrand"));
-    fraFullBrand->setGeometry(twips(0, 6600, 6465, 855));
-    const BrandLabels brand = addBrandLabels(fraFullBrand, twips(120, 165, 6225, 615),
+    auto* fullBrandFrame = new QGroupBox(client);
+    fullBrandFrame->setObjectName(QStringLiteral("fraFullBrand"));
+    fullBrandFrame->setGeometry(twips(0, 6600, 6465, 855));
+    const BrandLabels brand = addBrandLabels(fullBrandFrame, twips(120, 165, 6225, 615),
                                              twips(120, 165, 6225, 615), colors::Brick, services_);
 
     const auto addButton = [client](const QString& caption, const char* name, int left) {
