@@ -960,6 +960,8 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
     ChildProcess third({"start", QString()}, environment);
     const ChildRun next = third.finish(15000);
     QVERIFY2(line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.report()));
+}
+
 // ---- Another local user, signals in the middle of a save, names ------------------------------
 //
 // The user is "nobody" where a row needs a user that root is not (root passes every permission
