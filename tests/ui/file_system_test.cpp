@@ -8,13 +8,16 @@
 // Mounting needs root, and so does acting as user "nobody" (root passes every permission check).
 // CI runs as root; elsewhere the rows that need it are skipped and say why.
 #include "file_system_support.h"
+#include "logic/storage/ini_file.h"
 #include "logic/storage/saved_reading.h"
+#include "logic/storage/scrambler.h"
 #include "test_files.h"
 #include "ui/services/qt_services.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -57,8 +60,11 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
+// A message on one line: its line breaks (CR as the program writes them, LF as a box shows
+// them) as " / ".
 QString oneLine(QString text) {
-    return text.replace(QStringLiteral("\r"), QStringLiteral(" / "));
+    return text.replace(QStringLiteral("\r"), QStringLiteral(" / "))
+        .replace(QStringLiteral("\n"), QStringLiteral(" / "));
 }
 
 bool limitFileSize(qint64 bytes) {
@@ -427,6 +433,11 @@ void FileSystemTest::faultsAgainstTheRealPaths_data() {
                                                     << "start" << false << QString();
     QTest::newRow("empty settings lock: start") << "empty settings lock"
                                                 << "start" << false << QString();
+    QTest::newRow("full temporary folder: first start") << "full temporary folder"
+                                                        << "start" << false << QString();
+    QTest::newRow("full temporary folder: start with an old stamp")
+        << "full temporary folder, old stamp"
+        << "start" << false << QString();
     QTest::newRow("folder as running-copy lock: start twice") << "folder as running-copy lock"
                                                               << "start" << false << QString();
     QTest::newRow("empty running-copy lock: start twice") << "empty running-copy lock"
@@ -465,12 +476,18 @@ QString FileSystemTest::prepareWorld(const QString& fault, QTemporaryDir& base, 
     if (!QDir().mkpath(world) || !QDir().mkpath(base.filePath("run"))) {
         return QStringLiteral("The row's folders could not be made.");
     }
-    if (fault == "full disk" || fault == "read-only folder") {
+    if (fault == "full disk" || fault == "read-only folder" ||
+        fault.startsWith("full temporary folder")) {
         if (!gMountsPossible) {
             return QStringLiteral("Mounting a small tmpfs needs root and a mount namespace of its "
                                   "own; CI runs as root.");
         }
-        if (!mountTmpfs(world, "size=256k,mode=0755")) {
+        const bool temporary = fault.startsWith("full temporary folder");
+        if (temporary && !QDir().mkpath(world + "/tmp")) {
+            return QStringLiteral("The temporary folder could not be made.");
+        }
+        if (!mountTmpfs(temporary ? world + "/tmp" : world,
+                        temporary ? "size=64k,nr_inodes=16,mode=01777" : "size=256k,mode=0755")) {
             return QStringLiteral("No tmpfs could be mounted: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
         }
@@ -629,9 +646,13 @@ void FileSystemTest::startRow(const QString& fault) {
         QSKIP(qPrintable(skip));
     }
     const bool mounted = fault == "full disk" || fault == "read-only folder";
+    const bool temporaryMounted = fault.startsWith("full temporary folder");
     auto unmount = qScopeGuard([&] {
         if (mounted) {
             unmountWorld(world);
+        }
+        if (temporaryMounted) {
+            unmountWorld(world + "/tmp");
         }
     });
     // The child's settings: file_system_test/file_system_test.ini under the configuration
@@ -668,13 +689,32 @@ void FileSystemTest::startRow(const QString& fault) {
         arguments << "--size-limit"
                   << "0";
     }
+    // The temporary folder full to the last block and inode: the settings need none.
+    const QString temporary = world + "/tmp";
+    if (temporaryMounted) {
+        QVERIFY(fillDisk(temporary));
+        for (int i = 0;
+             QFile(temporary + QStringLiteral("/inode%1").arg(i)).open(QIODevice::WriteOnly); ++i) {
+        }
+    }
+    const bool oldStamp = fault.endsWith("old stamp");
+    if (oldStamp) {
+        QVERIFY(QDir().mkpath(settingsFolder));
+        writeFile(settings, QByteArray::fromStdString(
+                                "[Settings]\n" + iniEscapedKey(scrambleText("Duration")) + '=' +
+                                iniEscapedValue(scrambleText("2020-01-01")) + '\n'));
+    }
+    const auto temporaryBefore = snapshot(temporary);
     const bool twice = fault.endsWith("running-copy lock");
     if (twice) {
         arguments << "--hold"
                   << "30000";
     }
 
-    const auto environment = childEnvironment(runtime, config);
+    auto environment = childEnvironment(runtime, config);
+    if (temporaryMounted) {
+        environment.insert("TMPDIR", temporary);
+    }
     ChildProcess first(arguments, environment);
     if (twice) {
         if (!first.waitForLine("started", 15000)) {
@@ -701,7 +741,12 @@ void FileSystemTest::startRow(const QString& fault) {
     const QString started = line(run.lines, "started in ");
     QVERIFY2(started.endsWith(" ms"), qPrintable(run.report()));
     QVERIFY2(started.chopped(3).toInt() < 1000, qPrintable(run.report())); // within a second
-    QVERIFY2(run.messages.isEmpty(), qPrintable(run.report()));            // a first run
+    if (oldStamp) { // asked (and answered No), then stamped today
+        QCOMPARE(run.messages, QStringList{"There maybe an update to this software available / "
+                                           "Do you want to check for an update?"});
+    } else {
+        QVERIFY2(run.messages.isEmpty(), qPrintable(run.report())); // a first run
+    }
 
     QFile stamp(settings);
     if (fault == "pipe as settings file") {
@@ -715,6 +760,17 @@ void FileSystemTest::startRow(const QString& fault) {
         }
     } else if (fault == "read-only folder") {
         QVERIFY(!stamp.exists());
+    } else if (fault.contains("temporary folder")) {
+        QVERIFY(stamp.open(QIODevice::ReadOnly));
+        const QByteArray bytes = stamp.readAll();
+        const auto stored = iniValue(std::string_view(bytes.constData(), size_t(bytes.size())),
+                                     "Settings", scrambleText("Duration"));
+        QVERIFY2(stored, bytes.constData());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(QString::fromStdString(unscrambleText(*stored)), today.toString(Qt::ISODate));
+        QCOMPARE(describe(snapshot(settingsFolder)).count(';'), 0); // nothing beside the file
+        QCOMPARE(describe(snapshot(temporary)),
+                 describe(temporaryBefore)); // nor in the temporary folder
     }
 }
 

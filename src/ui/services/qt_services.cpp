@@ -1,6 +1,7 @@
 #include "ui/services/qt_services.h"
 
 #include "logic/site/web_pages.h"
+#include "logic/storage/ini_file.h"
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
 #include "ui/printing/print_module.h"
@@ -14,9 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QUrl>
 #include <cerrno>
@@ -31,14 +30,16 @@ namespace zelvorin {
 namespace {
 
 // The per-user settings area: an INI file in the user's configuration folder, named after the
-// executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes.
+// executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes, stored
+// as UTF-8 text.
 //
-// QSettings never works on that file itself: it waits without limit on the lock file beside it
-// (for ever where a folder stands in the lock's place) and on a pipe put where the file was.
-// The file is read once, without waiting; QSettings works on a private copy of its bytes, made
-// for each call in a folder of its own and removed with it, and a change is written back whole
-// (ui/whole_file.h). Whatever state the settings folder is in, the program starts at once; at
-// worst the stamp is not kept.
+// The program reads and writes that file itself (logic/storage/ini_file.h), in the format the
+// settings were always kept in: no lock to wait on, no copy in a temporary folder, so neither a
+// stray lock nor a full temporary folder can switch the settings off. The file is read once,
+// without waiting (a pipe or a folder in its place reads as no settings), and a change is
+// written back whole, every other line kept (ui/files/whole_file.h). One copy of the program
+// runs at a time, so no other writer can come between the read and the write. Whatever state
+// the settings folder is in, the program starts at once; at worst the stamp is not kept.
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
@@ -53,28 +54,23 @@ public:
     }
 
     std::string value(std::string_view section, std::string_view name) override {
-        Copy copy(bytes_);
-        if (!copy.settings) {
+        if (!bytes_) {
             return {};
         }
-        const QString stored = copy.settings->value(settingsKey(section, name)).toString();
-        return utf8ToWindows1252(stored.toStdString()).value_or(std::string());
+        const auto stored = iniValue(std::string_view(bytes_->constData(), size_t(bytes_->size())),
+                                     windows1252ToUtf8(section), windows1252ToUtf8(name));
+        return stored ? utf8ToWindows1252(*stored).value_or(std::string()) : std::string();
     }
 
     void setValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
-        Copy copy(bytes_);
-        if (!copy.settings) {
+        if (!bytes_) {
             return;
         }
-        copy.settings->setValue(settingsKey(section, name), toQString(windows1252ToUtf8(value)));
-        copy.settings->sync();
-        if (copy.settings->status() != QSettings::NoError) {
-            return;
-        }
-        const auto bytes = readWholeFile(copy.settings->fileName(), kMaxSettingsBytes);
-        if (bytes && QDir().mkpath(QFileInfo(file_).path()) &&
-            writeWholeFile(file_, *bytes).isEmpty()) {
+        const QByteArray bytes = QByteArray::fromStdString(withIniValue(
+            std::string_view(bytes_->constData(), size_t(bytes_->size())),
+            windows1252ToUtf8(section), windows1252ToUtf8(name), windows1252ToUtf8(value)));
+        if (QDir().mkpath(QFileInfo(file_).path()) && writeWholeFile(file_, bytes).isEmpty()) {
             bytes_ = bytes;
         }
     }
@@ -82,33 +78,10 @@ public:
 private:
     static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
-    // QSettings on a copy of `bytes` in a temporary folder of its own, gone with the copy; no
-    // settings when there are no bytes (a file that could not be read) or no folder. The copy
-    // lives for one call, so it is written plainly, not synced to the disk.
-    struct Copy {
-        explicit Copy(const std::optional<QByteArray>& bytes) {
-            if (!bytes || !folder.isValid()) {
-                return;
-            }
-            const QString path = folder.filePath(QStringLiteral("settings.ini"));
-            QFile file(path);
-            if (bytes->isEmpty() || (file.open(QIODevice::WriteOnly) &&
-                                     file.write(*bytes) == bytes->size() && file.flush())) {
-                settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-            }
-        }
-        QTemporaryDir folder;
-        std::unique_ptr<QSettings> settings; // goes before its folder
-    };
-
     static QString settingsFolder() {
         const QString folder =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
-    }
-
-    static QString settingsKey(std::string_view section, std::string_view name) {
-        return toQString(windows1252ToUtf8(section)) + '/' + toQString(windows1252ToUtf8(name));
     }
 
     QString file_;
