@@ -57,7 +57,12 @@ public:
         dialogs << title + " | " + filter + " | " + defaultSuffix;
         return takeFileName();
     }
-    bool hasDefaultPrinter() override { return hasPrinter; }
+    bool hasDefaultPrinter(QString* whyNone) override {
+        if (!hasPrinter && whyNone) {
+            *whyNone = noPrinterReason;
+        }
+        return hasPrinter;
+    }
     bool printToDefaultPrinter(const QTextDocument& document) override {
         printed << document.toPlainText();
         return printSucceeds;
@@ -78,6 +83,7 @@ public:
     std::deque<QString> fileNames; // the next file dialogs' choices; empty is a cancel
     bool anotherCopyRunning = false;
     bool hasPrinter = true;
+    QString noPrinterReason; // why there is no printer, when there is none
     bool printSucceeds = true;
     std::chrono::year_month_day todayDate{std::chrono::year{2026}, std::chrono::December,
                                           std::chrono::day{12}};

@@ -30,11 +30,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -223,6 +226,50 @@ int startInChild(const ChildOptions& options) {
     return 0;
 }
 
+// Print from the report window through the program's own services, twice, with the print server
+// that CUPS_SERVER names. Each message box is reported, with the time from the press to the box
+// and the paints the report window made meanwhile (it is asked to repaint every 20 ms), and
+// answered with its escape button.
+int printInChild() {
+    Program program;
+    program.find("Ann", "March", "5", "1990");
+    QtServices services;
+    ReportWindow report(services, program.shell.reading());
+    report.show();
+    if (!QTest::qWaitForWindowExposed(&report)) {
+        return 3;
+    }
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    report.installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &report, [&] { report.update(); });
+    repaint.start(20);
+    QElapsedTimer pressed;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            say(QStringLiteral("message: ") + oneLine(box->text()));
+            say(QStringLiteral("box after %1 ms, %2 paints")
+                    .arg(pressed.elapsed())
+                    .arg(counter.paints));
+            box->escapeButton()->click();
+        }
+    });
+    answerer.start(10);
+    for (int press = 0; press < 2; ++press) {
+        counter.paints = 0;
+        pressed.start();
+        QTest::mouseClick(child<QPushButton>(&report, "cmdPrint"), Qt::LeftButton);
+    }
+    return 0;
+}
+
 int runChild(int argc, char* argv[]) {
     // The program, not the test, decides what becomes of SIGXFSZ.
     std::signal(SIGXFSZ, SIG_DFL);
@@ -256,6 +303,9 @@ int runChild(int argc, char* argv[]) {
     if (options.action == "start") {
         return startInChild(options);
     }
+    if (options.action == "print") {
+        return printInChild();
+    }
     return 2;
 }
 
@@ -280,9 +330,10 @@ struct ChildRun {
 
 class ChildProcess {
 public:
-    ChildProcess(const QStringList& arguments, const QProcessEnvironment& environment) {
+    ChildProcess(const QStringList& arguments, const QProcessEnvironment& environment,
+                 const QString& program = QCoreApplication::applicationFilePath()) {
         process_.setProcessEnvironment(environment);
-        process_.start(QCoreApplication::applicationFilePath(), QStringList{"--act"} + arguments);
+        process_.start(program, QStringList{"--act"} + arguments);
     }
     ~ChildProcess() {
         if (process_.state() != QProcess::NotRunning) {
@@ -354,6 +405,7 @@ private slots:
     void faultsAgainstTheRealPaths_data();
     void faultsAgainstTheRealPaths();
     void openNeverWaitsOnAFileTurnedIntoAPipe();
+    void printNeverWaitsOnAMutePrintServer();
 
 private:
     QProcessEnvironment childEnvironment(const QString& runtime, const QString& config) const;
@@ -788,6 +840,82 @@ void FileSystemTest::openNeverWaitsOnAFileTurnedIntoAPipe() {
     const QStringList counts = line(run.lines, "opened ").split(' ');
     QVERIFY2(counts.size() > 3 && counts[0].toInt() > 100 && counts[0] == counts[2],
              qPrintable(run.report()));
+}
+
+// A print server that takes every connection and never answers: the press of Print comes back
+// within the look-up's limit with the offer of a PDF file that says why, the window painting
+// all the while, and so does the next press.
+void FileSystemTest::printNeverWaitsOnAMutePrintServer() {
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    // The program's layout: this test as the program in bin/, the print module in lib/zelvorin/.
+    const QString program = base.filePath("bin/file_system_test");
+    const QString module =
+        base.filePath("lib/zelvorin/" + QFileInfo(ZELVORIN_PRINT_MODULE).fileName());
+    QVERIFY(QDir().mkpath(base.filePath("bin")) && QDir().mkpath(base.filePath("lib/zelvorin")));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QVERIFY(QFile::copy(ZELVORIN_PRINT_MODULE, module));
+    QVERIFY(QDir().mkpath(base.filePath("run")) && QDir().mkpath(base.filePath("client")) &&
+            QDir().mkpath(base.filePath("home")));
+    QFile::setPermissions(base.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QByteArray socketPath = QFile::encodeName(base.filePath("cups.sock"));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(server >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(socketPath.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    QCOMPARE(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(server, 16), 0);
+    std::atomic<bool> stop = false;
+    std::thread mute([&] { // takes every connection, reads nothing, says nothing
+        std::vector<int> taken;
+        while (!stop) {
+            pollfd waiting{server, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) == 1) {
+                taken.push_back(::accept4(server, nullptr, nullptr, SOCK_CLOEXEC));
+            }
+        }
+        for (const int fd : taken) {
+            ::close(fd);
+        }
+    });
+    auto end = qScopeGuard([&] {
+        stop = true;
+        mute.join();
+        ::close(server);
+    });
+
+    QProcessEnvironment environment =
+        childEnvironment(base.filePath("run"), base.filePath("config"));
+    environment.insert("CUPS_SERVER", QString::fromLocal8Bit(socketPath));
+    environment.insert("CUPS_SERVERROOT", base.filePath("client")); // no system client.conf
+    environment.insert("HOME", base.filePath("home"));              // no lpoptions of the user's
+    ChildProcess child({"print", QString()}, environment, program);
+    const ChildRun run = child.finish(30000);
+    QVERIFY2(run.finished, qPrintable("Print waited on the mute print server: " + run.report()));
+    qInfo().noquote() << "the child said:" << run.lines.join(" | ");
+    QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.report()));
+    const QString offer =
+        QStringLiteral(
+            "There is no printer to print the report on: the print server did not answer within %1 "
+            "seconds. / Do you want to save it as a PDF file instead?")
+            .arg(kPrinterLookupLimitMs / 1000);
+    QCOMPARE(run.messages, (QStringList{offer, offer}));
+    int boxes = 0;
+    for (const QString& said : run.lines) {
+        if (!said.startsWith("box after ")) {
+            continue;
+        }
+        ++boxes;
+        const QStringList words = said.split(' ');
+        QVERIFY2(words.size() == 6 && words[2].toInt() >= kPrinterLookupLimitMs - 100 &&
+                     words[2].toInt() < kPrinterLookupLimitMs + 1500 && words[4].toInt() >= 10,
+                 qPrintable(run.report())); // the limit kept, and the window painted all along
+    }
+    QCOMPARE(boxes, 2);
 }
 
 int main(int argc, char* argv[]) {

@@ -105,6 +105,7 @@ private slots:
     void linksAreOffOnceTheWindowCloses();
     void printsTheWholeReport_data();
     void printsTheWholeReport();
+    void noPrinterOffersAPdf_data();
     void noPrinterOffersAPdf();
     void failedPrintIsReported();
     void bannerOpensTheFullyBrandedPage();
@@ -282,10 +283,26 @@ void ReportWindowTest::printsTheWholeReport() {
     QVERIFY(program.services.messages.empty());
 }
 
+void ReportWindowTest::noPrinterOffersAPdf_data() {
+    QTest::addColumn<QString>("why"); // why there is no printer, as the services say
+    QTest::addColumn<QString>("question");
+    QTest::newRow("none set up") << QString()
+                                 << "There is no printer to print the report on.\rDo you want to "
+                                    "save it as a PDF file instead?";
+    QTest::newRow("a print server that did not answer")
+        << "the print server did not answer within 2 seconds"
+        << "There is no printer to print the report on: the print server did not answer within 2 "
+           "seconds.\rDo you want to save it as a PDF file instead?";
+}
+
 void ReportWindowTest::noPrinterOffersAPdf() {
+    QFETCH(QString, why);
+    QFETCH(QString, question);
     const QString pdf = dir_.filePath("report.pdf");
+    QFile::remove(pdf);
     Program program([&](FakeServices& services) {
         services.hasPrinter = false;
+        services.noPrinterReason = why;
         services.answers = {MessageAnswer::Yes};
         services.fileNames = {pdf};
     });
@@ -297,7 +314,7 @@ void ReportWindowTest::noPrinterOffersAPdf() {
     QCOMPARE(program.services.messages.size(), std::size_t{1});
     QCOMPARE(program.services.messages[0].style, MessageStyle::YesNoQuestion);
     QCOMPARE(program.services.messages[0].owner, QString("frmSave"));
-    QVERIFY(program.services.messages[0].text.startsWith("There is no printer"));
+    QCOMPARE(program.services.messages[0].text, question);
     QVERIFY(program.services.printed.isEmpty());
     QCOMPARE(program.services.dialogs,
              QStringList{"Save the Report as PDF | PDF Document|*.pdf | pdf"});

@@ -11,18 +11,23 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zelvorin {
@@ -235,10 +240,56 @@ QString QtServices::saveFileName(const QString& title, const QString& filter,
     return dialog.selectedFiles().constFirst();
 }
 
-bool QtServices::hasDefaultPrinter() {
+bool QtServices::hasDefaultPrinter(QString* whyNone) {
     // Without print support nothing can be printed, and the report window's answer to "no
     // printer" is what is left to the user: to save the report as a PDF file instead.
-    return loadPrintModule() && hasDefaultPrinter_();
+    if (!loadPrintModule()) {
+        if (whyNone) {
+            *whyNone = QStringLiteral("print support could not be loaded");
+        }
+        return false;
+    }
+    // Qt's own look-up waits on the print server as long as the server keeps the connection
+    // open (two minutes for one that never answers): the server is asked first on a thread of
+    // its own, which gives up at the limit, while the windows go on painting.
+    if (askPrintServer(kPrinterLookupLimitMs) == ZelvorinPrintServerSilent) {
+        if (whyNone) {
+            *whyNone = QStringLiteral("the print server did not answer within %1 seconds")
+                           .arg(kPrinterLookupLimitMs / 1000);
+        }
+        return false;
+    }
+    return hasDefaultPrinter_();
+}
+
+int QtServices::askPrintServer(int timeoutMs) {
+    // Shared with the thread, which may outlive this call (a host name the resolver is slow to
+    // look up); the module that runs it is never unloaded.
+    struct Question {
+        std::atomic<bool> done = false;
+        std::atomic<int> answer = ZelvorinPrintServerSilent;
+    };
+    const auto question = std::make_shared<Question>();
+    std::thread([question, ask = askPrintServer_, timeoutMs] {
+        question->answer = ask(timeoutMs);
+        question->done = true;
+    }).detach();
+    // Painting goes on, and timers run; what the user types or clicks waits for the answer, so
+    // no second Print starts inside the first.
+    QEventLoop waiting;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &waiting, [&] {
+        if (question->done || clock.elapsed() >= timeoutMs) {
+            waiting.quit();
+        }
+    });
+    poll.start(5);
+    if (!question->done) {
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return question->done ? question->answer.load() : int(ZelvorinPrintServerSilent);
 }
 
 bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
@@ -247,7 +298,7 @@ bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
 
 bool QtServices::loadPrintModule() {
     if (printModuleTried_) {
-        return hasDefaultPrinter_ && printToDefaultPrinter_;
+        return askPrintServer_ && hasDefaultPrinter_ && printToDefaultPrinter_;
     }
     printModuleTried_ = true;
     // Loaded once and never unloaded: Qt's print support, which it brings, keeps state of its
@@ -259,14 +310,17 @@ bool QtServices::loadPrintModule() {
         return false;
     }
     // Typed from the module's own declarations, so the two sides cannot disagree.
+    const auto askServer = reinterpret_cast<decltype(&zelvorin_ask_print_server)>(
+        dlsym(module, "zelvorin_ask_print_server"));
     const auto hasPrinter = reinterpret_cast<decltype(&zelvorin_has_default_printer)>(
         dlsym(module, "zelvorin_has_default_printer"));
     const auto print = reinterpret_cast<decltype(&zelvorin_print_to_default_printer)>(
         dlsym(module, "zelvorin_print_to_default_printer"));
-    if (!hasPrinter || !print) {
+    if (!askServer || !hasPrinter || !print) {
         qWarning("Printing is not available: %s lacks its entry points", path.constData());
         return false;
     }
+    askPrintServer_ = askServer;
     hasDefaultPrinter_ = hasPrinter;
     printToDefaultPrinter_ = print;
     return true;

@@ -115,11 +115,14 @@ void ReportWindow::print() {
     reportBox_->setTextCursor(cursor);
 
     Services& services = services_;
-    if (!services.hasDefaultPrinter()) {
+    QString whyNone;
+    if (!services.hasDefaultPrinter(&whyNone)) {
+        const QString noPrinter = QStringLiteral("There is no printer to print the report on") +
+                                  (whyNone.isEmpty() ? QString() : QStringLiteral(": ") + whyNone);
         const MessageAnswer answer =
             services.showMessage(this,
-                                 QStringLiteral("There is no printer to print the report on.\r"
-                                                "Do you want to save it as a PDF file instead?"),
+                                 noPrinter + QStringLiteral(".\rDo you want to save it as a PDF "
+                                                            "file instead?"),
                                  MessageStyle::YesNoQuestion);
         if (answer == MessageAnswer::Yes) {
             saveAsPdf();
