@@ -12,7 +12,6 @@
 #include "ui/windows/result_window.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 #include <cmath>
 #include <csignal>
@@ -53,11 +52,7 @@ void runAfterFirstPaint(QWidget& window, std::function<void()> action) {
 // Working windows open centred on the screen.
 void showCentred(QWidget& window) {
     window.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    moveToScreenCentre(window);
     window.show();
     // Showing a widget posts it a request to paint itself. The window's first paint covers all of
     // them; handled after it, they would paint the whole window a second time.

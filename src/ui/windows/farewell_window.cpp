@@ -10,12 +10,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zelvorin {
 
@@ -180,11 +178,7 @@ QLineEdit* FarewellWindow::addBox(QWidget* frame, const char* objectName,
 }
 
 void FarewellWindow::showOnTop() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    moveToScreenCentre(*this);
     show();
     exitButton_->setFocus();
 }
