@@ -304,7 +304,13 @@ bool QtServices::loadPrintModule() {
     // Loaded once and never unloaded: Qt's print support, which it brings, keeps state of its
     // own for the rest of the run.
     const QByteArray path = QFile::encodeName(printModulePath());
-    void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: the libraries that the print server's library brings along without asking
+    // to be bound at once (its encryption, name look-up and Kerberos libraries) then resolve
+    // only what printing calls, 6.2 M instructions less than binding them whole (callgrind).
+    // The module itself is linked to be bound at once (-z now, checked by the links test), as
+    // are Qt's print support and the print server's library, so a symbol missing in any of them
+    // still fails here, with the message below, and never halfway through a print.
+    void* module = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) {
         qWarning("Printing is not available: %s", dlerror());
         return false;
