@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
@@ -122,9 +123,13 @@ int saveInChild(const ChildOptions& options) {
     if (!applyFaults(options)) {
         return 3;
     }
+    QSignalSpy pdfWritten(&report, &ReportWindow::pdfFinished);
     QTest::mouseClick(
         child<QPushButton>(&report, options.action == "save" ? "cmdSave" : "cmdPrint"),
         Qt::LeftButton);
+    if (options.action == "pdf" && !pdfWritten.wait(20000)) { // made on a thread of its own
+        say(QStringLiteral("error: the PDF was not finished"));
+    }
     sayMessages(program.services);
     return 0;
 }

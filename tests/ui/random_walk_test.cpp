@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <deque>
@@ -306,7 +307,11 @@ void RandomWalkTest::writeStep(QWidget* report, const char* button, const QStrin
                                bool pdf) {
     const std::size_t before = program_->services.messages.size();
     armFault(target);
+    QSignalSpy pdfWritten(report, SIGNAL(pdfFinished()));
     QTest::mouseClick(child<QPushButton>(report, button), Qt::LeftButton);
+    if (pdf) {
+        QVERIFY(pdfWritten.wait(20000)); // made on a thread of its own, under the fault
+    }
     disarmFault();
     bool reported = false;
     for (std::size_t i = before; i < program_->services.messages.size(); ++i) {
