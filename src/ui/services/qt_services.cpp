@@ -249,9 +249,10 @@ bool QtServices::hasDefaultPrinter(QString* whyNone) {
         }
         return false;
     }
-    // Qt's own look-up waits on the print server as long as the server keeps the connection
-    // open (two minutes for one that never answers): the server is asked first on a thread of
-    // its own, which gives up at the limit, while the windows go on painting.
+    // Qt's own look-up blocks for about two minutes on a print server that takes the connection
+    // and never answers: the server is asked first, on a thread of its own that gives up at the
+    // limit, while the windows go on painting. Only a server that answered is asked again, by
+    // Qt, for its default printer.
     if (askPrintServer(kPrinterLookupLimitMs) == ZelvorinPrintServerSilent) {
         if (whyNone) {
             *whyNone = QStringLiteral("the print server did not answer within %1 seconds")
