@@ -177,6 +177,8 @@ void IniFileTest::setsOneEntryAndKeepsEveryOtherByte_data() {
     QTest::newRow("added at the end of its section")
         << QByteArray("[Settings]\na=1\n; note\n\n[Other]\nk=1\n")
         << QByteArray("[Settings]\na=1\nk=9\n; note\n\n[Other]\nk=1\n");
+    QTest::newRow("a quote left open swallows what follows: the entry alone")
+        << QByteArray("[Other]\nx=\"open\n") << QByteArray("[Settings]\nk=9\n");
     QTest::newRow("an entry it hid goes")
         << QByteArray("[Settings]\nk=1\n[Other]\n[Settings]\nk=2\n")
         << QByteArray("[Settings]\n[Other]\n[Settings]\nk=9\n");

@@ -470,8 +470,10 @@ std::optional<std::string> iniValue(std::string_view file, std::string_view sect
     return found;
 }
 
-std::string withIniValue(std::string_view file, std::string_view section, std::string_view key,
-                         std::string_view value) {
+namespace {
+
+std::string withValueInPlace(std::string_view file, std::string_view section, std::string_view key,
+                             std::string_view value) {
     const std::string entry = iniEscapedKey(key) + '=' + iniEscapedValue(value);
     std::string current;
     std::vector<const Line*> entries; // every entry of that name
@@ -530,6 +532,19 @@ std::string withIniValue(std::string_view file, std::string_view section, std::s
         result += '\n';
     }
     result += '[' + iniEscapedKey(section) + "]\n" + entry + '\n';
+    return result;
+}
+
+} // namespace
+
+std::string withIniValue(std::string_view file, std::string_view section, std::string_view key,
+                         std::string_view value) {
+    std::string result = withValueInPlace(file, section, key, value);
+    if (iniValue(result, section, key) != value) {
+        // The file is broken where the entry went (a quote left open runs to its end, a line
+        // continued into it): it makes way for one that holds only the entry.
+        result = withValueInPlace({}, section, key, value);
+    }
     return result;
 }
 

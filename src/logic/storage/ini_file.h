@@ -24,7 +24,8 @@ std::optional<std::string> iniValue(std::string_view file, std::string_view sect
 
 // `file` with `key` in `section` set to `value` (all UTF-8): the entry is replaced where it
 // stands, or added at the end of the section, or the section is added at the end of the file.
-// Everything else stays byte for byte.
+// Everything else stays byte for byte, unless the file is so broken that the entry would not
+// read back (a quote left open that runs to its end): then the file holds the entry alone.
 std::string withIniValue(std::string_view file, std::string_view section, std::string_view key,
                          std::string_view value);
 
