@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -269,27 +268,33 @@ int QtServices::askPrintServer(int timeoutMs) {
     struct Question {
         std::atomic<bool> done = false;
         std::atomic<int> answer = ZelvorinPrintServerSilent;
+        QEventLoop* waiting = nullptr; // touched on this thread only
     };
     const auto question = std::make_shared<Question>();
+    QEventLoop waiting;
+    question->waiting = &waiting;
     std::thread([question, ask = askPrintServer_, timeoutMs] {
         question->answer = ask(timeoutMs);
         question->done = true;
+        // Ends the wait at once, on the waiting thread, if it still waits.
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application,
+                [question] {
+                    if (question->waiting) {
+                        question->waiting->quit();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     }).detach();
     // Painting goes on, and timers run; what the user types or clicks waits for the answer, so
     // no second Print starts inside the first.
-    QEventLoop waiting;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &waiting, [&] {
-        if (question->done || clock.elapsed() >= timeoutMs) {
-            waiting.quit();
-        }
-    });
-    poll.start(5);
+    QTimer::singleShot(timeoutMs, &waiting, &QEventLoop::quit);
     if (!question->done) {
         waiting.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    question->waiting = nullptr;
     return question->done ? question->answer.load() : int(ZelvorinPrintServerSilent);
 }
 
