@@ -1,9 +1,10 @@
 // The program against an unlucky or hostile file system: a full disk (a small tmpfs), a file-size
-// limit (ulimit -f), a read-only folder, a folder the user may not write, a folder or a pipe
-// where a file or a lock should be. Each row of one table runs one real path of the program
+// limit (ulimit -f), a read-only folder, a folder the user may not write, a full temporary
+// folder, a folder or a pipe where a file or a lock should be. Each row of one table runs one real path of the program
 // (Save, Save as PDF, Open, start-up) in a child process, this executable run with --act, so a
 // row that hangs or is killed by a signal fails alone; the row then checks what the user was told
-// and what became of every file.
+// and what became of every file. Beside the table, Print runs against a print server that takes
+// every connection and never answers.
 //
 // Mounting needs root, and so does acting as user "nobody" (root passes every permission check).
 // CI runs as root; elsewhere the rows that need it are skipped and say why.
