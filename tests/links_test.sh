@@ -19,5 +19,9 @@ done
 expected=$(dirname "$program")/../lib/zelvorin/$(basename "$module")
 [ "$expected" -ef "$module" ] ||
     { echo "FAIL: the print module is $module, but the program looks for $expected" >&2; status=1; }
+# The services load the module lazily bound: a symbol it lacks fails the load (and not a print
+# halfway) only because the module asks to be bound at once.
+readelf -d "$module" | grep -q 'FLAGS_1.*NOW' ||
+    { echo "FAIL: the print module is not linked to be bound at once (-z now)" >&2; status=1; }
 [ "$status" -eq 0 ] && echo "PASS: the program links no print support and no SVG library, and finds its print module"
 exit "$status"

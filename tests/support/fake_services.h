@@ -64,7 +64,12 @@ public:
         dialogs << title + " | " + filter + " | " + defaultSuffix;
         return takeFileName();
     }
-    bool hasDefaultPrinter() override { return hasPrinter; }
+    bool hasDefaultPrinter(QString* whyNone) override {
+        if (!hasPrinter && whyNone) {
+            *whyNone = noPrinterReason;
+        }
+        return hasPrinter;
+    }
     bool printToDefaultPrinter(const QTextDocument& document) override {
         printed << document.toPlainText();
         return printSucceeds;
@@ -86,6 +91,7 @@ public:
     bool anotherCopyRunning = false;
     bool handOverTaken = true; // whether the running copy takes a reading handed to it
     bool hasPrinter = true;
+    QString noPrinterReason; // why there is no printer, when there is none
     bool printSucceeds = true;
     std::chrono::year_month_day todayDate{std::chrono::year{2026}, std::chrono::December,
                                           std::chrono::day{12}};

@@ -1,17 +1,20 @@
 // The program against an unlucky or hostile file system: a full disk (a small tmpfs), a file-size
-// limit (ulimit -f), a read-only folder, a folder the user may not write, a folder or a pipe
-// where a file or a lock should be; another local user's links and files in shared and setgid
-// folders, signals in the middle of a slowed save, and names that are not UTF-8 or too long.
-// Each row of one table runs one real path of the program
+// limit (ulimit -f), a read-only folder, a folder the user may not write, a full temporary
+// folder, a folder or a pipe where a file or a lock should be; another local user's links and
+// files in shared and setgid folders, signals in the middle of a slowed save, and names that are
+// not UTF-8 or too long. Each row of one table runs one real path of the program
 // (Save, Save as PDF, Open, start-up) in a child process, this executable run with --act, so a
 // row that hangs or is killed by a signal fails alone; the row then checks what the user was told
-// and what became of every file.
+// and what became of every file. Beside the table, Print runs against a print server that takes
+// every connection and never answers.
 //
 // Mounting needs root, and so does acting as user "nobody" (root passes every permission check)
 // and giving files to another user. CI runs as root; elsewhere the rows that need it are skipped
 // and say why.
 #include "file_system_support.h"
+#include "logic/storage/ini_file.h"
 #include "logic/storage/saved_reading.h"
+#include "logic/storage/scrambler.h"
 #include "test_files.h"
 #include "ui/files/whole_file.h"
 #include "ui/services/qt_services.h"
@@ -20,11 +23,13 @@
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
@@ -33,15 +38,18 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <memory>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -134,8 +142,11 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
+// A message on one line: its line breaks (CR as the program writes them, LF as a box shows
+// them) as " / ".
 QString oneLine(QString text) {
-    return text.replace(QStringLiteral("\r"), QStringLiteral(" / "));
+    return text.replace(QStringLiteral("\r"), QStringLiteral(" / "))
+        .replace(QStringLiteral("\n"), QStringLiteral(" / "));
 }
 
 bool limitFileSize(qint64 bytes) {
@@ -198,9 +209,13 @@ int saveInChild(const ChildOptions& options) {
     if (!applyFaults(options)) {
         return 3;
     }
+    QSignalSpy pdfWritten(&report, &ReportWindow::pdfFinished);
     QTest::mouseClick(
         child<QPushButton>(&report, options.action == "save" ? "cmdSave" : "cmdPrint"),
         Qt::LeftButton);
+    if (options.action == "pdf" && !pdfWritten.wait(20000)) { // made on a thread of its own
+        say(QStringLiteral("error: the PDF was not finished"));
+    }
     sayMessages(program.services);
     return 0;
 }
@@ -360,6 +375,50 @@ int attackLockInChild(const ChildOptions& options) {
     return 0;
 }
 
+// Print from the report window through the program's own services, twice, with the print server
+// that CUPS_SERVER names. Each message box is reported, with the time from the press to the box
+// and the paints the report window made meanwhile (it is asked to repaint every 20 ms), and
+// answered with its escape button.
+int printInChild() {
+    Program program;
+    program.find("Ann", "March", "5", "1990");
+    QtServices services;
+    ReportWindow report(services, program.shell.reading());
+    report.show();
+    if (!QTest::qWaitForWindowExposed(&report)) {
+        return 3;
+    }
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    report.installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &report, [&] { report.update(); });
+    repaint.start(20);
+    QElapsedTimer pressed;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            say(QStringLiteral("message: ") + oneLine(box->text()));
+            say(QStringLiteral("box after %1 ms, %2 paints")
+                    .arg(pressed.elapsed())
+                    .arg(counter.paints));
+            box->escapeButton()->click();
+        }
+    });
+    answerer.start(10);
+    for (int press = 0; press < 2; ++press) {
+        counter.paints = 0;
+        pressed.start();
+        QTest::mouseClick(child<QPushButton>(&report, "cmdPrint"), Qt::LeftButton);
+    }
+    return 0;
+}
+
 int runChild(int argc, char* argv[]) {
     // The program, not the test, decides what becomes of SIGXFSZ.
     std::signal(SIGXFSZ, SIG_DFL);
@@ -409,6 +468,9 @@ int runChild(int argc, char* argv[]) {
     if (options.action == "start") {
         return startInChild(options);
     }
+    if (options.action == "print") {
+        return printInChild();
+    }
     return 2;
 }
 
@@ -433,9 +495,10 @@ struct ChildRun {
 
 class ChildProcess {
 public:
-    ChildProcess(const QStringList& arguments, const QProcessEnvironment& environment) {
+    ChildProcess(const QStringList& arguments, const QProcessEnvironment& environment,
+                 const QString& program = QCoreApplication::applicationFilePath()) {
         process_.setProcessEnvironment(environment);
-        process_.start(QCoreApplication::applicationFilePath(), QStringList{"--act"} + arguments);
+        process_.start(program, QStringList{"--act"} + arguments);
     }
     ~ChildProcess() {
         if (process_.state() != QProcess::NotRunning) {
@@ -518,6 +581,7 @@ private slots:
     void oneCopyRunsWhateverStandsAtTheLock();
     void otherUsersSignalsAndNames_data();
     void otherUsersSignalsAndNames();
+    void printNeverWaitsOnAMutePrintServer();
 
 private:
     QProcessEnvironment childEnvironment(const QString& runtime, const QString& config) const;
@@ -597,6 +661,11 @@ void FileSystemTest::faultsAgainstTheRealPaths_data() {
                                                     << "start" << false << QString();
     QTest::newRow("empty settings lock: start") << "empty settings lock"
                                                 << "start" << false << QString();
+    QTest::newRow("full temporary folder: first start") << "full temporary folder"
+                                                        << "start" << false << QString();
+    QTest::newRow("full temporary folder: start with an old stamp")
+        << "full temporary folder, old stamp"
+        << "start" << false << QString();
 }
 
 void FileSystemTest::faultsAgainstTheRealPaths() {
@@ -627,12 +696,18 @@ QString FileSystemTest::prepareWorld(const QString& fault, QTemporaryDir& base, 
     if (!QDir().mkpath(world) || !QDir().mkpath(base.filePath("run"))) {
         return QStringLiteral("The row's folders could not be made.");
     }
-    if (fault == "full disk" || fault == "read-only folder") {
+    if (fault == "full disk" || fault == "read-only folder" ||
+        fault.startsWith("full temporary folder")) {
         if (!gMountsPossible) {
             return QStringLiteral("Mounting a small tmpfs needs root and a mount namespace of its "
                                   "own; CI runs as root.");
         }
-        if (!mountTmpfs(world, "size=256k,mode=0755")) {
+        const bool temporary = fault.startsWith("full temporary folder");
+        if (temporary && !QDir().mkpath(world + "/tmp")) {
+            return QStringLiteral("The temporary folder could not be made.");
+        }
+        if (!mountTmpfs(temporary ? world + "/tmp" : world,
+                        temporary ? "size=64k,nr_inodes=16,mode=01777" : "size=256k,mode=0755")) {
             return QStringLiteral("No tmpfs could be mounted: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errno)));
         }
@@ -791,9 +866,13 @@ void FileSystemTest::startRow(const QString& fault) {
         QSKIP(qPrintable(skip));
     }
     const bool mounted = fault == "full disk" || fault == "read-only folder";
+    const bool temporaryMounted = fault.startsWith("full temporary folder");
     auto unmount = qScopeGuard([&] {
         if (mounted) {
             unmountWorld(world);
+        }
+        if (temporaryMounted) {
+            unmountWorld(world + "/tmp");
         }
     });
     // The child's settings: file_system_test/file_system_test.ini under the configuration
@@ -821,13 +900,39 @@ void FileSystemTest::startRow(const QString& fault) {
         arguments << "--size-limit"
                   << "0";
     }
-    ChildProcess first(arguments, childEnvironment(runtime, config));
+    // The temporary folder full to the last block and inode: the settings need none.
+    const QString temporary = world + "/tmp";
+    if (temporaryMounted) {
+        QVERIFY(fillDisk(temporary));
+        for (int i = 0;
+             QFile(temporary + QStringLiteral("/inode%1").arg(i)).open(QIODevice::WriteOnly); ++i) {
+        }
+    }
+    const bool oldStamp = fault.endsWith("old stamp");
+    if (oldStamp) {
+        QVERIFY(QDir().mkpath(settingsFolder));
+        writeFile(settings, QByteArray::fromStdString(
+                                "[Settings]\n" + iniEscapedKey(scrambleText("Duration")) + '=' +
+                                iniEscapedValue(scrambleText("2020-01-01")) + '\n'));
+    }
+    const auto temporaryBefore = snapshot(temporary);
+
+    auto environment = childEnvironment(runtime, config);
+    if (temporaryMounted) {
+        environment.insert("TMPDIR", temporary);
+    }
+    ChildProcess first(arguments, environment);
     const ChildRun run = first.finish(15000);
     QVERIFY2(run.finished && !run.crashed && run.exitCode == 0, qPrintable(run.report()));
     const QString started = line(run.lines, "started in ");
     QVERIFY2(started.endsWith(" ms"), qPrintable(run.report()));
     QVERIFY2(started.chopped(3).toInt() < 1000, qPrintable(run.report())); // within a second
-    QVERIFY2(run.messages.isEmpty(), qPrintable(run.report()));            // a first run
+    if (oldStamp) { // asked (and answered No), then stamped today
+        QCOMPARE(run.messages, QStringList{"There maybe an update to this software available / "
+                                           "Do you want to check for an update?"});
+    } else {
+        QVERIFY2(run.messages.isEmpty(), qPrintable(run.report())); // a first run
+    }
 
     QFile stamp(settings);
     if (fault == "pipe as settings file") {
@@ -841,6 +946,17 @@ void FileSystemTest::startRow(const QString& fault) {
         }
     } else if (fault == "read-only folder") {
         QVERIFY(!stamp.exists());
+    } else if (fault.contains("temporary folder")) {
+        QVERIFY(stamp.open(QIODevice::ReadOnly));
+        const QByteArray bytes = stamp.readAll();
+        const auto stored = iniValue(std::string_view(bytes.constData(), size_t(bytes.size())),
+                                     "Settings", scrambleText("Duration"));
+        QVERIFY2(stored, bytes.constData());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(QString::fromStdString(unscrambleText(*stored)), today.toString(Qt::ISODate));
+        QCOMPARE(describe(snapshot(settingsFolder)).count(';'), 0); // nothing beside the file
+        QCOMPARE(describe(snapshot(temporary)),
+                 describe(temporaryBefore)); // nor in the temporary folder
     }
 }
 
@@ -1253,6 +1369,82 @@ void FileSystemTest::otherUsersSignalsAndNames() {
     } else {
         QCOMPARE(describe(after), describe(before)); // refused: everything as it was
     }
+}
+
+// A print server that takes every connection and never answers: the press of Print comes back
+// within the look-up's limit with the offer of a PDF file that says why, the window painting
+// all the while, and so does the next press.
+void FileSystemTest::printNeverWaitsOnAMutePrintServer() {
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    // The program's layout: this test as the program in bin/, the print module in lib/zelvorin/.
+    const QString program = base.filePath("bin/file_system_test");
+    const QString module =
+        base.filePath("lib/zelvorin/" + QFileInfo(ZELVORIN_PRINT_MODULE).fileName());
+    QVERIFY(QDir().mkpath(base.filePath("bin")) && QDir().mkpath(base.filePath("lib/zelvorin")));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QVERIFY(QFile::copy(ZELVORIN_PRINT_MODULE, module));
+    QVERIFY(QDir().mkpath(base.filePath("run")) && QDir().mkpath(base.filePath("client")) &&
+            QDir().mkpath(base.filePath("home")));
+    QFile::setPermissions(base.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QByteArray socketPath = QFile::encodeName(base.filePath("cups.sock"));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(server >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(socketPath.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    QCOMPARE(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    QCOMPARE(::listen(server, 16), 0);
+    std::atomic<bool> stop = false;
+    std::thread mute([&] { // takes every connection, reads nothing, says nothing
+        std::vector<int> taken;
+        while (!stop) {
+            pollfd waiting{server, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) == 1) {
+                taken.push_back(::accept4(server, nullptr, nullptr, SOCK_CLOEXEC));
+            }
+        }
+        for (const int fd : taken) {
+            ::close(fd);
+        }
+    });
+    auto end = qScopeGuard([&] {
+        stop = true;
+        mute.join();
+        ::close(server);
+    });
+
+    QProcessEnvironment environment =
+        childEnvironment(base.filePath("run"), base.filePath("config"));
+    environment.insert("CUPS_SERVER", QString::fromLocal8Bit(socketPath));
+    environment.insert("CUPS_SERVERROOT", base.filePath("client")); // no system client.conf
+    environment.insert("HOME", base.filePath("home"));              // no lpoptions of the user's
+    ChildProcess child({"print", QString()}, environment, program);
+    const ChildRun run = child.finish(30000);
+    QVERIFY2(run.finished, qPrintable("Print waited on the mute print server: " + run.report()));
+    qInfo().noquote() << "the child said:" << run.lines.join(" | ");
+    QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.report()));
+    const QString offer =
+        QStringLiteral(
+            "There is no printer to print the report on: the print server did not answer within %1 "
+            "seconds. / Do you want to save it as a PDF file instead?")
+            .arg(kPrinterLookupLimitMs / 1000);
+    QCOMPARE(run.messages, (QStringList{offer, offer}));
+    int boxes = 0;
+    for (const QString& said : run.lines) {
+        if (!said.startsWith("box after ")) {
+            continue;
+        }
+        ++boxes;
+        const QStringList words = said.split(' ');
+        QVERIFY2(words.size() == 6 && words[2].toInt() >= kPrinterLookupLimitMs - 100 &&
+                     words[2].toInt() < kPrinterLookupLimitMs + 1500 && words[4].toInt() >= 10,
+                 qPrintable(run.report())); // the limit kept, and the window painted all along
+    }
+    QCOMPARE(boxes, 2);
 }
 
 int main(int argc, char* argv[]) {

@@ -382,13 +382,15 @@ void QtServicesTest::withoutPrintSupportThereIsNoPrinter() {
     QTextDocument document("Ann");
     QtServices services;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Printing is not available: "));
-    const bool hasPrinter = services.hasDefaultPrinter();
+    QString whyNone;
+    const bool hasPrinter = services.hasDefaultPrinter(&whyNone);
     const bool printed = services.printToDefaultPrinter(document);
     QFile::remove(path);
     if (madeFolder) {
         QDir().rmpath(folder); // and its empty parents
     }
     QVERIFY(!hasPrinter);
+    QCOMPARE(whyNone, QString("print support could not be loaded"));
     QVERIFY(!printed);
 }
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <deque>
@@ -341,7 +342,11 @@ void RandomWalkTest::writeStep(QWidget* report, const char* button, const QStrin
     const std::size_t before = program_->services.messages.size();
     writing_ = true;
     armFault(target);
+    QSignalSpy pdfWritten(report, SIGNAL(pdfFinished()));
     QTest::mouseClick(child<QPushButton>(report, button), Qt::LeftButton);
+    if (pdf) {
+        QVERIFY(pdfWritten.wait(20000)); // made on a thread of its own, under the fault
+    }
     disarmFault();
     writing_ = false;
     bool reported = false;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -73,6 +74,7 @@ private slots:
     void startUpOpensTheNamedReading_data();
     void startUpOpensTheNamedReading();
     void firstRunStampWhenEndingBeforePaint();
+    void windowsOpenCentredWithTheirCornerOnTheScreen();
 };
 
 void ShellTest::init() {
@@ -567,6 +569,52 @@ void ShellTest::firstRunStampWhenEndingBeforePaint() {
     QCOMPARE(QString::fromStdString(readSetting(program.services.memorySettings, kReminderSetting)),
              QString("2026-12-12"));
     QCOMPARE(program.services.endings, 1);
+}
+
+// Each top-level window opens centred on the screen; one larger than the screen (a small screen,
+// or a large scale factor: this test runs again at scale 3) keeps its top-left corner, and so
+// its title bar, on it.
+void ShellTest::windowsOpenCentredWithTheirCornerOnTheScreen() {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window is placed before it has a frame; the frame it then gets may shift its centre.
+    constexpr int kFrameSlack = 4;
+    Program program;
+    QVERIFY(program.main());
+    const QRect mainFrame = program.main()->frameGeometry();
+    program.find("Ann", "May", "5");
+    QWidget* result = program.result();
+    QVERIFY(result);
+    const QRect resultFrame = result->frameGeometry();
+    closeWithCloseBox(result); // and the farewell window opens
+    QWidget* farewell = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->objectName() == "frmFarewell") {
+            farewell = window;
+        }
+    }
+    QVERIFY(farewell);
+    for (const QRect& frame : {mainFrame, resultFrame, farewell->frameGeometry()}) {
+        const QString where = QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(available.width())
+                                  .arg(available.height());
+        QVERIFY2(available.contains(frame.topLeft()), qPrintable(where));
+        if (frame.width() <= available.width()) {
+            QVERIFY2(qAbs(frame.center().x() - available.center().x()) <= kFrameSlack,
+                     qPrintable(where));
+        } else {
+            QVERIFY2(frame.left() == available.left(), qPrintable(where));
+        }
+        if (frame.height() <= available.height()) {
+            QVERIFY2(qAbs(frame.center().y() - available.center().y()) <= kFrameSlack,
+                     qPrintable(where));
+        } else {
+            QVERIFY2(frame.top() == available.top(), qPrintable(where));
+        }
+    }
 }
 
 QTEST_MAIN(ShellTest)

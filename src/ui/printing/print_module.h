@@ -14,6 +14,20 @@ QT_END_NAMESPACE
 
 extern "C" {
 
+// What the print server said when asked for its default printer, within a time limit.
+enum ZelvorinPrintServer {
+    ZelvorinPrintServerAnswered = 0,    // it answered (whether or not it has a default printer)
+    ZelvorinPrintServerUnreachable = 1, // there is none to talk to (nothing listens, no such host)
+    ZelvorinPrintServerSilent = 2,      // it did not answer within the time limit
+};
+
+// Asks the print server for its default printer on a connection of its own, giving up after
+// `timeoutMs` milliseconds (its name looked up, the connection, the question and the answer
+// together; only a host name that the system's resolver takes longer to look up may take
+// longer). Safe to call from any thread; blocks the caller, so the services call it from one of
+// their own.
+Q_DECL_EXPORT int zelvorin_ask_print_server(int timeoutMs);
+
 // Whether the print server names a default printer.
 Q_DECL_EXPORT bool zelvorin_has_default_printer();
 

@@ -1,6 +1,7 @@
 #include "ui/services/qt_services.h"
 
 #include "logic/site/web_pages.h"
+#include "logic/storage/ini_file.h"
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
 #include "ui/printing/print_module.h"
@@ -10,20 +11,22 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace zelvorin {
@@ -31,14 +34,16 @@ namespace zelvorin {
 namespace {
 
 // The per-user settings area: an INI file in the user's configuration folder, named after the
-// executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes.
+// executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes, stored
+// as UTF-8 text.
 //
-// QSettings never works on that file itself: it waits without limit on the lock file beside it
-// (for ever where a folder stands in the lock's place) and on a pipe put where the file was.
-// The file is read once, without waiting; QSettings works on a private copy of its bytes, made
-// for each call in a folder of its own and removed with it, and a change is written back whole
-// (ui/whole_file.h). Whatever state the settings folder is in, the program starts at once; at
-// worst the stamp is not kept.
+// The program reads and writes that file itself (logic/storage/ini_file.h), in the format the
+// settings were always kept in: no lock to wait on, no copy in a temporary folder, so neither a
+// stray lock nor a full temporary folder can switch the settings off. The file is read once,
+// without waiting (a pipe or a folder in its place reads as no settings), and a change is
+// written back whole, every other line kept (ui/files/whole_file.h). One copy of the program
+// runs at a time, so no other writer can come between the read and the write. Whatever state
+// the settings folder is in, the program starts at once; at worst the stamp is not kept.
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
@@ -53,28 +58,23 @@ public:
     }
 
     std::string value(std::string_view section, std::string_view name) override {
-        Copy copy(bytes_);
-        if (!copy.settings) {
+        if (!bytes_) {
             return {};
         }
-        const QString stored = copy.settings->value(settingsKey(section, name)).toString();
-        return utf8ToWindows1252(stored.toStdString()).value_or(std::string());
+        const auto stored = iniValue(std::string_view(bytes_->constData(), size_t(bytes_->size())),
+                                     windows1252ToUtf8(section), windows1252ToUtf8(name));
+        return stored ? utf8ToWindows1252(*stored).value_or(std::string()) : std::string();
     }
 
     void setValue(std::string_view section, std::string_view name,
                   std::string_view value) override {
-        Copy copy(bytes_);
-        if (!copy.settings) {
+        if (!bytes_) {
             return;
         }
-        copy.settings->setValue(settingsKey(section, name), toQString(windows1252ToUtf8(value)));
-        copy.settings->sync();
-        if (copy.settings->status() != QSettings::NoError) {
-            return;
-        }
-        const auto bytes = readWholeFile(copy.settings->fileName(), kMaxSettingsBytes);
-        if (bytes && QDir().mkpath(QFileInfo(file_).path()) &&
-            writeWholeFile(file_, *bytes).isEmpty()) {
+        const QByteArray bytes = QByteArray::fromStdString(withIniValue(
+            std::string_view(bytes_->constData(), size_t(bytes_->size())),
+            windows1252ToUtf8(section), windows1252ToUtf8(name), windows1252ToUtf8(value)));
+        if (QDir().mkpath(QFileInfo(file_).path()) && writeWholeFile(file_, bytes).isEmpty()) {
             bytes_ = bytes;
         }
     }
@@ -82,33 +82,10 @@ public:
 private:
     static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
-    // QSettings on a copy of `bytes` in a temporary folder of its own, gone with the copy; no
-    // settings when there are no bytes (a file that could not be read) or no folder. The copy
-    // lives for one call, so it is written plainly, not synced to the disk.
-    struct Copy {
-        explicit Copy(const std::optional<QByteArray>& bytes) {
-            if (!bytes || !folder.isValid()) {
-                return;
-            }
-            const QString path = folder.filePath(QStringLiteral("settings.ini"));
-            QFile file(path);
-            if (bytes->isEmpty() || (file.open(QIODevice::WriteOnly) &&
-                                     file.write(*bytes) == bytes->size() && file.flush())) {
-                settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-            }
-        }
-        QTemporaryDir folder;
-        std::unique_ptr<QSettings> settings; // goes before its folder
-    };
-
     static QString settingsFolder() {
         const QString folder =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
-    }
-
-    static QString settingsKey(std::string_view section, std::string_view name) {
-        return toQString(windows1252ToUtf8(section)) + '/' + toQString(windows1252ToUtf8(name));
     }
 
     QString file_;
@@ -236,10 +213,63 @@ QString QtServices::saveFileName(const QString& title, const QString& filter,
     return dialog.selectedFiles().constFirst();
 }
 
-bool QtServices::hasDefaultPrinter() {
+bool QtServices::hasDefaultPrinter(QString* whyNone) {
     // Without print support nothing can be printed, and the report window's answer to "no
     // printer" is what is left to the user: to save the report as a PDF file instead.
-    return loadPrintModule() && hasDefaultPrinter_();
+    if (!loadPrintModule()) {
+        if (whyNone) {
+            *whyNone = QStringLiteral("print support could not be loaded");
+        }
+        return false;
+    }
+    // Qt's own look-up blocks for about two minutes on a print server that takes the connection
+    // and never answers: the server is asked first, on a thread of its own that gives up at the
+    // limit, while the windows go on painting. Only a server that answered is asked again, by
+    // Qt, for its default printer.
+    if (askPrintServer(kPrinterLookupLimitMs) == ZelvorinPrintServerSilent) {
+        if (whyNone) {
+            *whyNone = QStringLiteral("the print server did not answer within %1 seconds")
+                           .arg(kPrinterLookupLimitMs / 1000);
+        }
+        return false;
+    }
+    return hasDefaultPrinter_();
+}
+
+int QtServices::askPrintServer(int timeoutMs) {
+    // Shared with the thread, which may outlive this call (a host name the resolver is slow to
+    // look up); the module that runs it is never unloaded.
+    struct Question {
+        std::atomic<bool> done = false;
+        std::atomic<int> answer = ZelvorinPrintServerSilent;
+        QEventLoop* waiting = nullptr; // touched on this thread only
+    };
+    const auto question = std::make_shared<Question>();
+    QEventLoop waiting;
+    question->waiting = &waiting;
+    std::thread([question, ask = askPrintServer_, timeoutMs] {
+        question->answer = ask(timeoutMs);
+        question->done = true;
+        // Ends the wait at once, on the waiting thread, if it still waits.
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                application,
+                [question] {
+                    if (question->waiting) {
+                        question->waiting->quit();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+    // Painting goes on, and timers run; what the user types or clicks waits for the answer, so
+    // no second Print starts inside the first.
+    QTimer::singleShot(timeoutMs, &waiting, &QEventLoop::quit);
+    if (!question->done) {
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    question->waiting = nullptr;
+    return question->done ? question->answer.load() : int(ZelvorinPrintServerSilent);
 }
 
 bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
@@ -248,26 +278,35 @@ bool QtServices::printToDefaultPrinter(const QTextDocument& document) {
 
 bool QtServices::loadPrintModule() {
     if (printModuleTried_) {
-        return hasDefaultPrinter_ && printToDefaultPrinter_;
+        return askPrintServer_ && hasDefaultPrinter_ && printToDefaultPrinter_;
     }
     printModuleTried_ = true;
     // Loaded once and never unloaded: Qt's print support, which it brings, keeps state of its
     // own for the rest of the run.
     const QByteArray path = QFile::encodeName(printModulePath());
-    void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily: the libraries that the print server's library brings along without asking
+    // to be bound at once (its encryption, name look-up and Kerberos libraries) then resolve
+    // only what printing calls, 6.2 M instructions less than binding them whole (callgrind).
+    // The module itself is linked to be bound at once (-z now, checked by the links test), as
+    // are Qt's print support and the print server's library, so a symbol missing in any of them
+    // still fails here, with the message below, and never halfway through a print.
+    void* module = dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) {
         qWarning("Printing is not available: %s", dlerror());
         return false;
     }
     // Typed from the module's own declarations, so the two sides cannot disagree.
+    const auto askServer = reinterpret_cast<decltype(&zelvorin_ask_print_server)>(
+        dlsym(module, "zelvorin_ask_print_server"));
     const auto hasPrinter = reinterpret_cast<decltype(&zelvorin_has_default_printer)>(
         dlsym(module, "zelvorin_has_default_printer"));
     const auto print = reinterpret_cast<decltype(&zelvorin_print_to_default_printer)>(
         dlsym(module, "zelvorin_print_to_default_printer"));
-    if (!hasPrinter || !print) {
+    if (!askServer || !hasPrinter || !print) {
         qWarning("Printing is not available: %s lacks its entry points", path.constData());
         return false;
     }
+    askPrintServer_ = askServer;
     hasDefaultPrinter_ = hasPrinter;
     printToDefaultPrinter_ = print;
     return true;

@@ -29,7 +29,7 @@ public:
                          const QString& defaultSuffix) override;
     QString saveFileName(const QString& title, const QString& filter,
                          const QString& defaultSuffix) override;
-    bool hasDefaultPrinter() override;
+    bool hasDefaultPrinter(QString* whyNone) override;
     bool printToDefaultPrinter(const QTextDocument& document) override;
     void endProgram() override;
 
@@ -37,6 +37,9 @@ private:
     // Print support, from its module (printModulePath()): loaded on first use and kept; false,
     // with both entry points null, when it could not be loaded.
     bool loadPrintModule();
+    // The print server's answer (a ZelvorinPrintServer value) within `timeoutMs`, asked on a
+    // thread of its own while this one goes on painting.
+    int askPrintServer(int timeoutMs);
 
     RunningCopy runningCopy_;
     bool startedByDesktopBus_ = false;
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<SettingsArea> settings_;
     std::mt19937 random_;
     bool printModuleTried_ = false;
+    int (*askPrintServer_)(int timeoutMs) = nullptr;
     bool (*hasDefaultPrinter_)() = nullptr;
     bool (*printToDefaultPrinter_)(const QTextDocument* document) = nullptr;
 };

@@ -25,6 +25,10 @@ enum class MessageStyle {
 
 enum class MessageAnswer { Ok, Yes, No };
 
+// The longest the look-up of the default printer waits for the print server: one that has not
+// answered by then counts as no printer.
+inline constexpr int kPrinterLookupLimitMs = 2000;
+
 // The program's title: the caption of every message box.
 inline const QString kProgramTitle = QStringLiteral("Zelvorin");
 
@@ -69,8 +73,11 @@ public:
                                  const QString& defaultSuffix) = 0;
 
     // The system's default printer: whether there is one, and printing a document to it
-    // without a dialog. False when the job failed.
-    virtual bool hasDefaultPrinter() = 0;
+    // without a dialog (false when the job failed). A print server that has not answered within
+    // kPrinterLookupLimitMs (the windows painting meanwhile) counts as no printer; when there is
+    // none, `whyNone` gets the reason in words for the user, or stays empty when simply none is
+    // set up.
+    virtual bool hasDefaultPrinter(QString* whyNone) = 0;
     virtual bool printToDefaultPrinter(const QTextDocument& document) = 0;
 
     // Ends the event loop; nothing runs after the current handler returns.

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <cmath>
@@ -62,11 +61,7 @@ void bringToFront(QWidget& window) {
 // Working windows open centred on the screen.
 void showCentred(QWidget& window) {
     window.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    moveToScreenCentre(window);
     window.show();
     // Showing a widget posts it a request to paint itself. The window's first paint covers all of
     // them; handled after it, they would paint the whole window a second time.

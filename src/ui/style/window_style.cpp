@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QScreen>
+#include <algorithm>
 
 namespace zelvorin {
 
@@ -108,6 +110,18 @@ void prepareWindow(QWidget& window, const QColor& background) {
     window.setFont(verdana(8.25));
     window.setPalette(fixedPalette(background));
     window.setAutoFillBackground(true);
+}
+
+QPoint centredTopLeft(const QRect& frame, const QRect& available) {
+    QRect placed = frame;
+    placed.moveCenter(available.center());
+    return {std::max(placed.left(), available.left()), std::max(placed.top(), available.top())};
+}
+
+void moveToScreenCentre(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(centredTopLeft(window.frameGeometry(), screen->availableGeometry()));
+    }
 }
 
 void prepareMenus(QWidget& window) {

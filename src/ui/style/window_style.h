@@ -71,6 +71,15 @@ QPalette fixedPalette(const QColor& background);
 // font. The window's menus, which open as windows of their own, take the fixed palette too.
 void prepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
 
+// The top-left corner of a window whose frame is `frame` centred in `available` (a screen less
+// its panels). Where the window is larger than the area, it goes no further up or left than the
+// area's top-left corner: its title bar and its top-left corner stay on the screen, and the
+// rest runs off at the right and the bottom.
+QPoint centredTopLeft(const QRect& frame, const QRect& available);
+
+// Moves a top-level window, not yet shown, to open centred on the primary screen, so placed.
+void moveToScreenCentre(QWidget& window);
+
 // Gives the menus of a prepared window the fixed palette on the button face: call it once the
 // menus are built.
 void prepareMenus(QWidget& window);

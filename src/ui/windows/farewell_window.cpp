@@ -11,12 +11,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace zelvorin {
 
@@ -185,11 +183,7 @@ QLineEdit* FarewellWindow::addBox(QWidget* frame, const char* objectName,
 }
 
 void FarewellWindow::showOnTop() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    moveToScreenCentre(*this);
     show();
     exitButton_->setFocus();
 }

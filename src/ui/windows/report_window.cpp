@@ -17,8 +17,32 @@
 #include <QGroupBox>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QThread>
+#include <memory>
 
 namespace zelvorin {
+
+namespace {
+
+// Makes `document` a PDF file at `path`, whole or not at all: the empty text, or why not. The
+// PDF writer reports no failure of its own: the PDF is made in memory, checked, and written
+// like a saved reading, so an old PDF survives any failure.
+QString writePdf(const QTextDocument& document, const QString& path) {
+    QBuffer pdfBytes;
+    pdfBytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&pdfBytes);
+        pdf.setTitle(QStringLiteral("Zelvorin Report"));
+        document.print(&pdf);
+    }
+    const QByteArray& bytes = pdfBytes.data();
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF")
+               ? writeWholeFile(path, bytes)
+               : QStringLiteral("The PDF could not be made.");
+}
+
+} // namespace
 
 ReportWindow::ReportWindow(Services& services, const Reading& reading)
     : services_(services), reading_(reading) {
@@ -115,11 +139,14 @@ void ReportWindow::print() {
     reportBox_->setTextCursor(cursor);
 
     Services& services = services_;
-    if (!services.hasDefaultPrinter()) {
+    QString whyNone;
+    if (!services.hasDefaultPrinter(&whyNone)) {
+        const QString noPrinter = QStringLiteral("There is no printer to print the report on") +
+                                  (whyNone.isEmpty() ? QString() : QStringLiteral(": ") + whyNone);
         const MessageAnswer answer =
             services.showMessage(this,
-                                 QStringLiteral("There is no printer to print the report on.\r"
-                                                "Do you want to save it as a PDF file instead?"),
+                                 noPrinter + QStringLiteral(".\rDo you want to save it as a PDF "
+                                                            "file instead?"),
                                  MessageStyle::YesNoQuestion);
         if (answer == MessageAnswer::Yes) {
             saveAsPdf();
@@ -132,6 +159,14 @@ void ReportWindow::print() {
     }
 }
 
+ReportWindow::~ReportWindow() {
+    // A PDF being written goes on from its own copy of the report; the window waits a while for
+    // it, so that a program ending with this window does not cut the file short.
+    if (pdfWriter_) {
+        pdfWriter_->wait(QDeadlineTimer(kPdfFinishWaitMs));
+    }
+}
+
 void ReportWindow::saveAsPdf() {
     const QString path =
         services_.saveFileName(QStringLiteral("Save the Report as PDF"),
@@ -139,25 +174,31 @@ void ReportWindow::saveAsPdf() {
     if (path.isEmpty()) {
         return;
     }
-    // The PDF writer reports no failure of its own: the PDF is made in memory, checked, and
-    // written whole or not at all like a saved reading, so an old PDF survives any failure.
-    QBuffer pdfBytes;
-    pdfBytes.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&pdfBytes);
-        pdf.setTitle(QStringLiteral("Zelvorin Report"));
-        reportBox_->document()->print(&pdf);
-    }
-    const QByteArray& bytes = pdfBytes.data();
-    const QString reason = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF")
-                               ? writeWholeFile(path, bytes)
-                               : QStringLiteral("The PDF could not be made.");
-    if (!reason.isEmpty()) {
-        services_.showMessage(this,
-                              QStringLiteral("The report could not be saved as \"%1\".\r%2")
-                                  .arg(QFileInfo(path).fileName(), reason),
-                              MessageStyle::Error);
-    }
+    // Laying the report out on pages, subsetting its fonts and writing the file take longer than
+    // a frame: they run on a thread of their own, from a copy of the report, and the window
+    // answers and paints meanwhile. Qt 6.4 lays out, paints to a PDF and subsets fonts on any
+    // thread (its font database is locked, its font caches are per thread); the report window
+    // test checks that a PDF made so holds the same text in the same fonts as one made on the
+    // window's thread.
+    QTextDocument* copy = reportBox_->document()->clone();
+    const auto reason = std::make_shared<QString>();
+    QThread* writer = QThread::create([copy, path, reason] {
+        *reason = writePdf(*copy, path);
+        delete copy;
+    });
+    copy->moveToThread(writer);
+    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    connect(writer, &QThread::finished, this, [this, path, reason] {
+        if (!reason->isEmpty()) {
+            services_.showMessage(this,
+                                  QStringLiteral("The report could not be saved as \"%1\".\r%2")
+                                      .arg(QFileInfo(path).fileName(), *reason),
+                                  MessageStyle::Error);
+        }
+        emit pdfFinished();
+    });
+    pdfWriter_ = writer;
+    writer->start();
 }
 
 } // namespace zelvorin

@@ -5,6 +5,10 @@
 #include "ui/style/window_style.h"
 #include "ui/widgets/modal_window.h"
 
+#include <QPointer>
+
+class QThread;
+
 namespace zelvorin {
 
 class ReportTextBox;
@@ -16,6 +20,7 @@ class ReportWindow : public ModalWindow {
 
 public:
     ReportWindow(Services& services, const Reading& reading);
+    ~ReportWindow() override;
 
     // Writes the reading's name and birth date as a saved-reading file, whole or not at all.
     void saveReading();
@@ -26,6 +31,13 @@ public:
 
     void done(int result) override; // Form_Unload
 
+    // The longest the window, closing, waits for a PDF still being written.
+    static constexpr unsigned long kPdfFinishWaitMs = 5000;
+
+signals:
+    // A PDF file asked for is written, or its failure has been told.
+    void pdfFinished();
+
 private:
     void writeReport(); // Form_Load
     void saveAsPdf();
@@ -33,6 +45,7 @@ private:
     Services& services_;
     const Reading& reading_;
     ReportTextBox* reportBox_ = nullptr;
+    QPointer<QThread> pdfWriter_; // the thread writing the last PDF asked for, while it runs
 };
 
 } // namespace zelvorin
