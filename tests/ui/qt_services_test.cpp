@@ -10,13 +10,17 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <cstring>
 #include <sys/stat.h>
@@ -251,25 +255,65 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     }
 }
 
+// Answers the file dialogs and questions of one chooseFile call as a person would: the first
+// dialog gets `typed` in `folder` and Return; each question (a message box) is counted and
+// answered with `answer`; a dialog seen again after a question (Qt's own dialog stays open
+// after No) is cancelled.
+class DialogDriver {
+public:
+    DialogDriver(const QString& folder, const QString& typed, QMessageBox::StandardButton answer)
+        : folder_(folder), typed_(typed), answer_(answer) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
+        poll_.start(10);
+    }
+    QStringList questions;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box != lastBox_) {
+            lastBox_ = box;
+            questions << box->text();
+            box->button(answer_)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+                   dialog && dialog->isVisible()) {
+            if (typedInto_ == dialog) {
+                if (!questions.isEmpty()) {
+                    dialog->reject();
+                }
+                return;
+            }
+            typedInto_ = dialog;
+            dialog->setDirectory(folder_);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(typed_);
+            // Pressed from the event loop, not from this poll: a question the dialog opens
+            // runs an event loop of its own, in which the poll must run again.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        }
+    }
+
+    QString folder_;
+    QString typed_;
+    QMessageBox::StandardButton answer_;
+    QTimer poll_;
+    QPointer<QWidget> typedInto_;
+    QPointer<QMessageBox> lastBox_;
+};
+
 // "ann" typed in the Open dialog opens ann.zvn.
 void QtServicesTest::openDialogAddsTheDefaultExtension() {
     QTemporaryDir folder;
     QFile saved(folder.filePath("ann.zvn"));
     QVERIFY(saved.open(QIODevice::WriteOnly));
     saved.close();
-    testing::onNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY(dialog);
-        dialog->setDirectory(folder.path());
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name);
-        name->setText("ann");
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    DialogDriver driver(folder.path(), "ann", QMessageBox::No);
     QtServices services;
-    const QString chosen =
-        services.openFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
+    const QString chosen = services.chooseFile(FileDialogKind::Open, "Select the source file",
+                                               "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
+    QCOMPARE(driver.questions, QStringList());
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {

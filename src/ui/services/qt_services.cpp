@@ -238,23 +238,12 @@ float QtServices::random() {
     return static_cast<float>(random_() >> 8) / 16777216.0f;
 }
 
-QString QtServices::openFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) {
+QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
+                               const QString& defaultSuffix) {
+    const bool save = kind == FileDialogKind::Save;
     QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
-}
-
-QString QtServices::saveFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) {
-    QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};

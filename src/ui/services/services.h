@@ -24,6 +24,8 @@ enum class MessageStyle {
 
 enum class MessageAnswer { Ok, Yes, No };
 
+enum class FileDialogKind { Open, Save };
+
 // The program's title: the caption of every message box.
 inline const QString kProgramTitle = QStringLiteral("Zelvorin");
 
@@ -51,12 +53,11 @@ public:
     virtual void seedRandom() = 0;
     virtual float random() = 0;
 
-    // File dialogs; an empty result is a cancel. Filters are written "Description|*.ext".
-    // A name typed without an extension gets `defaultSuffix`, in both dialogs.
-    virtual QString openFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
-    virtual QString saveFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
+    // A modal file dialog; an empty result is a cancel. Open takes only an existing file, Save
+    // any name. The filter is written "Description|*.ext". A name typed without an extension
+    // gets `defaultSuffix`, in both dialogs.
+    virtual QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
+                               const QString& defaultSuffix) = 0;
 
     // The system's default printer: whether there is one, and printing a document to it
     // without a dialog. False when the job failed.
