@@ -1,7 +1,7 @@
 # Sourced by the tests that run the built program on a display of their own: a fresh home,
 # cleanup of everything started (x_pids) and of the work folder (x_work), fail and wait_for; and,
 # for X, an Xvfb display that answers before the program starts (x_session_start), optionally a
-# window manager, and the helpers that find the program's windows.
+# window manager, and the helpers that find the program's windows and press keys in them.
 
 x_work=$(mktemp -d)
 export HOME=$x_work/home XDG_CONFIG_HOME=$x_work/home/.config XDG_RUNTIME_DIR=$x_work/run
@@ -86,6 +86,19 @@ window_named() {
         sleep 0.1
     done
     return 1
+}
+
+# Gives window $1 the keyboard, then presses the keys $2...
+keys_to() {
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+    xdotool key --delay 60 "$@"
+}
+
+# True while window $1 exists and is mapped.
+shown() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
 # The program's window of width $1 pixels, captioned "Zelvorin v1.10".

@@ -57,6 +57,8 @@ private slots:
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
     void openDialogAddsTheDefaultExtension();
+    void saveAsksOnceBeforeReplacing_data();
+    void saveAsksOnceBeforeReplacing();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -314,6 +316,84 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
                                                "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
     QCOMPARE(driver.questions, QStringList());
+}
+
+void QtServicesTest::saveAsksOnceBeforeReplacing_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("existing"); // the file in the folder beforehand, if any
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("yes");       // the answer to the question
+    QTest::addColumn<QString>("asked");  // the file the question names; empty: none is asked
+    QTest::addColumn<QString>("chosen"); // empty: a cancel
+
+    QTest::newRow("bare name over a reading, No") << "zvn"
+                                                  << "keep.zvn"
+                                                  << "keep" << false << "keep.zvn"
+                                                  << "";
+    QTest::newRow("bare name over a reading, Yes") << "zvn"
+                                                   << "keep.zvn"
+                                                   << "keep" << true << "keep.zvn"
+                                                   << "keep.zvn";
+    QTest::newRow("full name over a reading, No") << "zvn"
+                                                  << "keep.zvn"
+                                                  << "keep.zvn" << false << "keep.zvn"
+                                                  << "";
+    QTest::newRow("full name over a reading, Yes") << "zvn"
+                                                   << "keep.zvn"
+                                                   << "keep.zvn" << true << "keep.zvn"
+                                                   << "keep.zvn";
+    QTest::newRow("bare name over a PDF, No") << "pdf"
+                                              << "report.pdf"
+                                              << "report" << false << "report.pdf"
+                                              << "";
+    QTest::newRow("bare name over a PDF, Yes") << "pdf"
+                                               << "report.pdf"
+                                               << "report" << true << "report.pdf"
+                                               << "report.pdf";
+    // Every dialog asks about the name as it was typed; keep.zvn is new and asked about by none.
+    QTest::newRow("bare name of a file without extension") << "zvn"
+                                                           << "keep"
+                                                           << "keep" << true << "keep"
+                                                           << "keep.zvn";
+    QTest::newRow("new name") << "zvn"
+                              << ""
+                              << "fresh" << false << ""
+                              << "fresh.zvn";
+    QTest::newRow("another extension stays") << "zvn"
+                                             << "keep.zvn"
+                                             << "keep.txt" << false << ""
+                                             << "keep.txt";
+}
+
+// A Save that would replace a file asks first, once, in Qt's words; No is a cancel and Yes
+// returns the name with its extension.
+void QtServicesTest::saveAsksOnceBeforeReplacing() {
+    QFETCH(QString, suffix);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(QString, asked);
+    QFETCH(QString, chosen);
+    QTemporaryDir folder;
+    const QByteArray old("an older file");
+    if (!existing.isEmpty()) {
+        QFile file(folder.filePath(existing));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    DialogDriver driver(folder.path(), typed, yes ? QMessageBox::Yes : QMessageBox::No);
+    QtServices services;
+    const QString result =
+        services.chooseFile(FileDialogKind::Save, "Save", "Files|*." + suffix, suffix);
+    QCOMPARE(driver.questions,
+             asked.isEmpty() ? QStringList()
+                             : QStringList{asked + " already exists.\nDo you want to replace it?"});
+    QCOMPARE(result, chosen.isEmpty() ? QString() : folder.filePath(chosen));
+    if (!existing.isEmpty()) {
+        QFile file(folder.filePath(existing));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {

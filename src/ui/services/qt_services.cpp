@@ -6,6 +6,7 @@
 #include "ui/printing/print_module.h"
 #include "ui/style/window_style.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
@@ -131,6 +132,28 @@ int openLockTarget(const QString& folder, const QString& name) {
     return fd;
 }
 
+// `name` with `suffix` added when its file name has no extension, as Qt's dialog adds its
+// default suffix; a folder keeps its name.
+QString withDefaultSuffix(const QString& name, const QString& suffix) {
+    const QFileInfo info(name);
+    if (suffix.isEmpty() || info.isDir() || info.fileName().contains('.')) {
+        return name;
+    }
+    return name + '.' + suffix;
+}
+
+// Asks whether the existing file `path` may be replaced, in Qt's own dialog's words; No, the
+// default, and Escape keep it. The box opens above the window that opened the dialog.
+bool mayReplace(const QString& title, const QString& path) {
+    QMessageBox box(QMessageBox::Warning, title,
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString applicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
@@ -241,14 +264,32 @@ float QtServices::random() {
 QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                                const QString& defaultSuffix) {
     const bool save = kind == FileDialogKind::Save;
-    QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    QString chosen;
+    {
+        QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // A Save dialog is given no extension to add: a desktop's own dialog (GTK's) asks about
+        // the name as typed, before Qt adds the extension, so it would replace "keep.zvn"
+        // unasked when "keep" was typed. The extension is added below, where the name it makes
+        // can be asked about.
+        if (!save) {
+            dialog.setDefaultSuffix(defaultSuffix);
+        }
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().constFirst();
+        }
+    }
+    if (!save || chosen.isEmpty()) {
+        return chosen;
+    }
+    // Every dialog has asked about the name it returns; only a name this adds the extension to
+    // is still to be asked about. No is a cancel.
+    const QString named = withDefaultSuffix(chosen, defaultSuffix);
+    if (named != chosen && QFileInfo(named).exists() && !mayReplace(title, named)) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
+    return named;
 }
 
 bool QtServices::hasDefaultPrinter() {

@@ -55,7 +55,8 @@ public:
 
     // A modal file dialog; an empty result is a cancel. Open takes only an existing file, Save
     // any name. The filter is written "Description|*.ext". A name typed without an extension
-    // gets `defaultSuffix`, in both dialogs.
+    // gets `defaultSuffix`, in both dialogs. A Save that would replace an existing file asks
+    // first, once, whatever dialog the desktop supplies; No there is a cancel.
     virtual QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                                const QString& defaultSuffix) = 0;
 
