@@ -59,6 +59,7 @@ private slots:
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
+    void dialogKeepsItsStateInQtsOwnFile();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -394,6 +395,22 @@ void QtServicesTest::saveAsksOnceBeforeReplacing() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), old);
     }
+}
+
+// Qt's file dialog keeps the folder it was last in, in QtProject.conf in the configuration
+// folder, across runs; the program's guard around that file keeps it doing so.
+void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
+    const QString state =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+    QFile::remove(state);
+    QTemporaryDir folder;
+    DialogDriver driver(folder.path(), "kept", QMessageBox::No);
+    QtServices services;
+    QCOMPARE(services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn"),
+             folder.filePath("kept.zvn"));
+    const QSettings kept(state, QSettings::IniFormat);
+    QCOMPARE(kept.value("FileDialog/lastVisited").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QFile::remove(state);
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {

@@ -132,6 +132,75 @@ int openLockTarget(const QString& folder, const QString& name) {
     return fd;
 }
 
+// Qt's file dialog keeps its state (the folder last visited, its history and side bar) in
+// QSettings(QSettings::UserScope, "QtProject"), that is QtProject.conf in the user's
+// configuration folder: read when a dialog is made, written when it is destroyed (Qt 6.4,
+// QFileDialogPrivate::init and saveSettings). QSettings waits without limit on that file's lock
+// (for ever where a folder stands in its place), and opening a pipe put where the file was
+// blocks. So while a dialog exists, QSettings' user and system paths name a folder of the
+// guard's own, removed with it: the file is copied there first, read without waiting, and a
+// changed copy is written back whole afterwards (ui/files/whole_file.h). Whatever state
+// QtProject.conf and its lock are in, a dialog opens and closes at once; at worst it forgets
+// where it was. The file_system test's dialog rows fail if a dialog reaches QtProject.conf or its
+// lock around these paths, and qt_services_test's dialogKeepsItsStateInQtsOwnFile fails if Qt
+// stops keeping its state in that file through them.
+class DialogStateGuard {
+public:
+    DialogStateGuard() : file_(configFolder() + QStringLiteral("/QtProject.conf")) {
+        bool missing = false;
+        old_ = readWholeFile(file_, kMaxBytes, &missing);
+        if (missing) {
+            old_ = QByteArray();
+        }
+        QString path = kNowhere;
+        if (folder_.isValid()) {
+            path = folder_.path();
+            QFile copy(copyPath());
+            if (old_ && !old_->isEmpty() &&
+                !(copy.open(QIODevice::WriteOnly) && copy.write(*old_) == old_->size() &&
+                  copy.flush())) {
+                old_.reset(); // a copy that failed is not written back
+            }
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           path + QStringLiteral("/system"));
+    }
+    ~DialogStateGuard() {
+        // Nothing else in the program keeps settings this way; whatever might later is given
+        // no state at all rather than a folder that is gone.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kNowhere);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, kNowhere);
+        // The dialog is gone and has written its state. A file that could not be read is not
+        // replaced.
+        if (!old_ || !folder_.isValid()) {
+            return;
+        }
+        const auto changed = readWholeFile(copyPath(), kMaxBytes);
+        if (changed && *changed != *old_ && QDir().mkpath(QFileInfo(file_).path())) {
+            writeWholeFile(file_, *changed);
+        }
+    }
+    DialogStateGuard(const DialogStateGuard&) = delete;
+    DialogStateGuard& operator=(const DialogStateGuard&) = delete;
+
+private:
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+    // No folder can be made below a device: QSettings there reads nothing and writes nothing.
+    static inline const QString kNowhere = QStringLiteral("/dev/null");
+
+    static QString configFolder() {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
+    }
+    QString copyPath() const { return folder_.filePath(QStringLiteral("QtProject.conf")); }
+
+    QString file_;
+    std::optional<QByteArray> old_; // the file's bytes; nothing when it could not be read
+    QTemporaryDir folder_;
+};
+
 // `name` with `suffix` added when its file name has no extension, as Qt's dialog adds its
 // default suffix; a folder keeps its name.
 QString withDefaultSuffix(const QString& name, const QString& suffix) {
@@ -266,6 +335,7 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
     const bool save = kind == FileDialogKind::Save;
     QString chosen;
     {
+        const DialogStateGuard state; // outlives the dialog, which writes its state as it goes
         QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
