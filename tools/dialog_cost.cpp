@@ -3,7 +3,9 @@
 // dialog) or as plain Qt would (a QFileDialog of the same kind, the floor of a dialog made on
 // demand). The dialog is then cancelled.
 //   zelvorin_dialog_cost save|open|pdf|plain-save|plain-open
-// Prints the milliseconds to the last paint. Under
+// Prints the milliseconds to the last paint. A desktop's own dialog (GTK's, under
+// QT_QPA_PLATFORMTHEME=gtk3) paints nothing through Qt: then the span is the first 1.5 s.
+// Under
 //   valgrind --tool=callgrind --instr-atstart=no zelvorin_dialog_cost ...
 // only the same span is counted (callgrind's own start and stop requests).
 #include "ui/services/qt_services.h"
@@ -23,14 +25,24 @@ class PaintWatcher : public QObject {
 public:
     explicit PaintWatcher(QElapsedTimer& clock) : clock_(clock) {
         quiet_.setSingleShot(true);
-        quiet_.setInterval(300);
         connect(&quiet_, &QTimer::timeout, this, [this] {
             CALLGRIND_STOP_INSTRUMENTATION;
-            std::printf("%.1f ms to the last paint\n", double(lastPaint_) / 1e6);
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->close();
+            if (lastPaint_ > 0) {
+                std::printf("%.1f ms to the last paint\n", double(lastPaint_) / 1e6);
+            } else {
+                std::printf("no paint through Qt in 1.5 s\n");
+            }
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+                    dialog->reject(); // a desktop's own dialog with it
+                }
             }
         });
+    }
+
+    void begin() {
+        clock_.start();
+        quiet_.start(1500);
     }
 
 protected:
@@ -39,7 +51,7 @@ protected:
             // The paint runs after this filter; the next event marks its end soon enough.
             QTimer::singleShot(0, this, [this] {
                 lastPaint_ = clock_.nsecsElapsed();
-                quiet_.start();
+                quiet_.start(300);
             });
         }
         return false;
@@ -66,7 +78,7 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(500, [&] {
         app.installEventFilter(&watcher);
         CALLGRIND_START_INSTRUMENTATION;
-        clock.start();
+        watcher.begin();
         if (kind.startsWith(QStringLiteral("plain-"))) {
             QFileDialog dialog(nullptr, QStringLiteral("Save"), QString(),
                                QStringLiteral("Files (*.zvn)"));
