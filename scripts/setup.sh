@@ -10,7 +10,8 @@ zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-util
     openbox x11-utils x11-apps imagemagick qt6-gtk-platformtheme
     lintian dpkg-dev shared-mime-info xdg-utils libfile-mimeinfo-perl
     weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi python3-pyatspi
-    cups cups-client printer-driver-cups-pdf mount)
+    cups cups-client printer-driver-cups-pdf mount
+    xdg-desktop-portal xdg-desktop-portal-gtk qt6-xdgdesktopportal-platformtheme)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 
 zelvorin_missing_packages() {

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Saving over an existing file through each file dialog a desktop may supply, on a virtual X
-# display with openbox, driven by keys: Qt's own dialog, and GTK's file chooser
-# (QT_QPA_PLATFORMTHEME=gtk3, as on GNOME). A bare name typed over a reading ("keep" over
-# keep.zvn) or a PDF ("report" over report.pdf) is asked about exactly once; No keeps the file
-# byte for byte and is a cancel; Yes replaces it.
+# display with openbox, driven by keys: Qt's own dialog, GTK's file chooser
+# (QT_QPA_PLATFORMTHEME=gtk3, as on GNOME), and the desktop portal's chooser
+# (QT_QPA_PLATFORMTHEME=xdgdesktopportal, with xdg-desktop-portal-gtk on a session bus of the
+# test's own). A bare name typed over a reading ("keep" over keep.zvn) or a PDF ("report" over
+# report.pdf) is asked about exactly once; No keeps the file byte for byte and is a cancel; Yes
+# replaces it.
 #   file_dialog_test.sh PATH_TO_ZELVORIN
 set -euo pipefail
+if [ -z "${ZELVORIN_FILE_DIALOG_TEST_BUS:-}" ]; then
+    ZELVORIN_FILE_DIALOG_TEST_BUS=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
 program=$(realpath "$1") # the dialogs open in a folder of the test's own
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+# The portal's document store mounts itself in the runtime folder: unmounted before it goes.
+trap 'fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true; x_cleanup' EXIT
 x_session_start wm
 
 # The single question that follows typing $2 and Return in the dialog titled $1 (an extended
@@ -84,4 +91,15 @@ replace_through() {
 
 replace_through qt
 replace_through gtk QT_QPA_PLATFORMTHEME=gtk3
+
+# The portal picks its GTK chooser for a GNOME desktop; the chooser is started by the bus, which
+# must know the display.
+dbus-update-activation-environment DISPLAY XDG_CURRENT_DESKTOP=gnome XDG_RUNTIME_DIR HOME \
+    XDG_CONFIG_HOME >/dev/null 2>&1
+XDG_CURRENT_DESKTOP=gnome /usr/libexec/xdg-desktop-portal >"$x_work/portal.log" 2>&1 &
+x_pids+=($!)
+wait_for "dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+    /org/freedesktop/portal/desktop org.freedesktop.DBus.Peer.Ping" 100 ||
+    fail "the desktop portal did not start"
+replace_through portal QT_QPA_PLATFORMTHEME=xdgdesktopportal
 echo "PASS: a bare name over a reading or a PDF is asked about once, No keeps it, Yes replaces it"
