@@ -482,6 +482,8 @@ void FileSystemTest::faultsAgainstTheRealPaths_data() {
         << "dialog open" << false << QString();
     QTest::newRow("pipe as dialog state file: Save dialog") << "pipe as dialog state file"
                                                             << "dialog save" << false << QString();
+    QTest::newRow("full temporary folder: Save dialog") << "full temporary folder"
+                                                        << "dialog save" << false << QString();
     QTest::newRow("pipe as dialog state file: Open dialog, Escape")
         << "pipe as dialog state file"
         << "dialog open" << false << QString();
@@ -780,23 +782,48 @@ void FileSystemTest::dialogRow(const QString& fault, const QString& action) {
     QVERIFY(QDir().mkpath(config) && QDir().mkpath(base.filePath("run")));
     QFile::setPermissions(base.filePath("run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto environment = childEnvironment(base.filePath("run"), config);
+    const QString temporary = base.filePath("temporary");
+    const QByteArray kept("[FileDialog]\nlastVisited=file:///nowhere\n");
+    auto unmount = qScopeGuard([&] {
+        if (fault == "full temporary folder") {
+            unmountWorld(temporary);
+        }
+    });
     if (fault == "folder as dialog state lock") {
         QVERIFY(QDir().mkpath(state + ".lock"));
-    } else {
+    } else if (fault == "pipe as dialog state file") {
         QCOMPARE(mkfifo(QFile::encodeName(state).constData(), 0600), 0);
+    } else {
+        // The dialog's state is copied into the temporary folder, which takes nothing more.
+        if (!gMountsPossible) {
+            QSKIP("Mounting a small tmpfs needs root and a mount namespace of its own; CI runs "
+                  "as root.");
+        }
+        QVERIFY(QDir().mkpath(temporary) && mountTmpfs(temporary, "size=256k,mode=0777"));
+        QVERIFY(fillDisk(temporary));
+        writeFile(state, kept);
+        environment.insert("TMPDIR", temporary);
     }
+    const auto temporaryBefore = snapshot(temporary);
     const QString target = base.filePath("ann.zvn");
-    ChildProcess child({action, target}, childEnvironment(base.filePath("run"), config));
+    ChildProcess child({action, target}, environment);
     const ChildRun run = child.finish(15000);
     QVERIFY2(run.finished, qPrintable("the dialog hung: " + run.report()));
     QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.report()));
     QVERIFY2(run.lines.contains("shown"), qPrintable(run.report()));
     QCOMPARE(line(run.lines, "chosen: "), action == "dialog save" ? target : QString());
-    // What stood in the file's or the lock's place is left as it was.
-    QCOMPARE(snapshot(config).value(fault == "folder as dialog state lock" ? "QtProject.conf.lock"
-                                                                           : "QtProject.conf"),
-             fault == "folder as dialog state lock" ? QByteArray("<folder>")
-                                                    : QByteArray("<pipe>"));
+    // What stood in the file's or the lock's place is left as it was, and so is a state that
+    // could not be copied; nothing is left in the temporary folder.
+    if (fault == "full temporary folder") {
+        QCOMPARE(snapshot(config).value("QtProject.conf"), kept);
+        QCOMPARE(describe(snapshot(temporary)), describe(temporaryBefore));
+    } else {
+        QCOMPARE(
+            snapshot(config).value(fault == "folder as dialog state lock" ? "QtProject.conf.lock"
+                                                                          : "QtProject.conf"),
+            fault == "folder as dialog state lock" ? QByteArray("<folder>") : QByteArray("<pipe>"));
+    }
 }
 
 void FileSystemTest::openNeverWaitsOnAFileTurnedIntoAPipe() {
