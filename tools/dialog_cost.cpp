@@ -2,7 +2,7 @@
 // for to the end of its last paint, as the program asks for it (the services' Save, Open or PDF
 // dialog) or as plain Qt would (a QFileDialog of the same kind, the floor of a dialog made on
 // demand). The dialog is then cancelled.
-//   zelvorin_dialog_cost save|open|pdf|plain-save|plain-open
+//   zelvorin_dialog_cost save|open|pdf|plain-save|plain-open|premade-save
 // Prints the milliseconds to the last paint. A desktop's own dialog (GTK's, under
 // QT_QPA_PLATFORMTHEME=gtk3) paints nothing through Qt: then the span is the first 1.5 s.
 // Under
@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 #include <valgrind/callgrind.h>
 
 namespace {
@@ -75,11 +76,23 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     PaintWatcher watcher(clock);
     zelvorin::QtServices services;
+    // premade-save: a plain Save dialog made while the window idles, before the span, which
+    // then holds only its showing: what making a dialog ahead of time would leave.
+    std::unique_ptr<QFileDialog> premade;
+    if (kind == QStringLiteral("premade-save")) {
+        QTimer::singleShot(200, [&] {
+            premade = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Save"), QString(),
+                                                    QStringLiteral("Files (*.zvn)"));
+            premade->setAcceptMode(QFileDialog::AcceptSave);
+        });
+    }
     QTimer::singleShot(500, [&] {
         app.installEventFilter(&watcher);
         CALLGRIND_START_INSTRUMENTATION;
         watcher.begin();
-        if (kind.startsWith(QStringLiteral("plain-"))) {
+        if (premade) {
+            premade->exec();
+        } else if (kind.startsWith(QStringLiteral("plain-"))) {
             QFileDialog dialog(nullptr, QStringLiteral("Save"), QString(),
                                QStringLiteral("Files (*.zvn)"));
             dialog.setAcceptMode(kind == QStringLiteral("plain-save") ? QFileDialog::AcceptSave
