@@ -10,19 +10,6 @@ x_session_start wm
 
 x_fake_browser # a browser that only writes down what it was asked to open
 
-# Gives window $1 the keyboard, then presses the keys $2...
-keys_to() {
-    local window=$1
-    shift
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
-    xdotool key --delay 60 "$@"
-}
-
-# True while window $1 exists and is mapped.
-shown() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
-}
-
 # Window $1 as the screen shows it, once drawn, written as PNG to $2.
 screenshot() {
     wait_for "shown $1" 50 || fail "window $1 is not shown"

@@ -3,7 +3,8 @@
 # D-Bus session of the test's own with its accessibility bus (x_private_session_bus,
 # x_accessibility_bus_start), a browser that writes down what it is asked to open
 # (x_fake_browser); and, for X, an Xvfb display that answers before the program starts
-# (x_session_start), optionally a window manager, and the helpers that find the program's windows.
+# (x_session_start), optionally a window manager, and the helpers that find the program's windows and press keys
+# in them.
 # tests/desktop/atspi_driver.py is its counterpart for reading and driving the program through
 # the accessibility bus.
 
@@ -120,6 +121,19 @@ window_named() {
         sleep 0.1
     done
     return 1
+}
+
+# Gives window $1 the keyboard, then presses the keys $2...
+keys_to() {
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+    xdotool key --delay 60 "$@"
+}
+
+# True while window $1 exists and is mapped.
+shown() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
 # The program's window of width $1 pixels, captioned "Zelvorin v1.10".

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace zelvorin::testing {
 
@@ -54,14 +55,10 @@ public:
         draws.pop_front();
         return r;
     }
-    QString openFileName(const QString& title, const QString& filter,
-                         const QString& defaultSuffix) override {
+    QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
+                       const QString& defaultSuffix) override {
         dialogs << title + " | " + filter + " | " + defaultSuffix;
-        return takeFileName();
-    }
-    QString saveFileName(const QString& title, const QString& filter,
-                         const QString& defaultSuffix) override {
-        dialogs << title + " | " + filter + " | " + defaultSuffix;
+        dialogKinds.push_back(kind);
         return takeFileName();
     }
     bool hasDefaultPrinter(QString* whyNone) override {
@@ -104,6 +101,7 @@ public:
     std::vector<ShownMessage> messages;
     QStringList openedAddresses;
     QStringList dialogs;
+    std::vector<FileDialogKind> dialogKinds;
     QStringList printed;
     MemorySettingsArea memorySettings;
     QStringList handedOver; // readings this copy handed to a running copy

@@ -26,7 +26,9 @@
 #include <QDate>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
@@ -419,6 +421,37 @@ int printInChild() {
     return 0;
 }
 
+// A real file dialog of the program's own services, answered as a person would: the Save
+// dialog with the file's name and Return in its folder, the Open dialog with Escape.
+int dialogInChild(const ChildOptions& options) {
+    QtServices services;
+    const bool save = options.action == "dialog save";
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        answerer.stop();
+        say(QStringLiteral("shown"));
+        if (!save) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        dialog->setDirectory(QFileInfo(options.path).path());
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(QFileInfo(options.path).completeBaseName());
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    answerer.start(10);
+    const QString chosen = services.chooseFile(
+        save ? FileDialogKind::Save : FileDialogKind::Open, QStringLiteral("Select"),
+        QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
+    say(QStringLiteral("chosen: ") + chosen);
+    return 0;
+}
+
 int runChild(int argc, char* argv[]) {
     // The program, not the test, decides what becomes of SIGXFSZ.
     std::signal(SIGXFSZ, SIG_DFL);
@@ -470,6 +503,9 @@ int runChild(int argc, char* argv[]) {
     }
     if (options.action == "print") {
         return printInChild();
+    }
+    if (options.action.startsWith("dialog ")) {
+        return dialogInChild(options);
     }
     return 2;
 }
@@ -588,6 +624,7 @@ private:
     void saveRow(const QString& fault, const QString& action, bool oldFile, const QString& told);
     void openRow(const QString& fault, const QString& told);
     void startRow(const QString& fault);
+    void dialogRow(const QString& fault, const QString& action);
     // Makes the row's folder for `fault`: empty, or why the row cannot run here.
     QString prepareWorld(const QString& fault, QTemporaryDir& base, QString& world);
     bool unmountWorld(const QString& world);
@@ -666,6 +703,21 @@ void FileSystemTest::faultsAgainstTheRealPaths_data() {
     QTest::newRow("full temporary folder: start with an old stamp")
         << "full temporary folder, old stamp"
         << "start" << false << QString();
+
+    // Qt's file dialog keeps its own state beside the program's settings.
+    QTest::newRow("folder as dialog state lock: Save dialog")
+        << "folder as dialog state lock"
+        << "dialog save" << false << QString();
+    QTest::newRow("folder as dialog state lock: Open dialog, Escape")
+        << "folder as dialog state lock"
+        << "dialog open" << false << QString();
+    QTest::newRow("pipe as dialog state file: Save dialog") << "pipe as dialog state file"
+                                                            << "dialog save" << false << QString();
+    QTest::newRow("full temporary folder: Save dialog") << "full temporary folder"
+                                                        << "dialog save" << false << QString();
+    QTest::newRow("pipe as dialog state file: Open dialog, Escape")
+        << "pipe as dialog state file"
+        << "dialog open" << false << QString();
 }
 
 void FileSystemTest::faultsAgainstTheRealPaths() {
@@ -677,6 +729,8 @@ void FileSystemTest::faultsAgainstTheRealPaths() {
         saveRow(fault, action, oldFile, told);
     } else if (action == "open") {
         openRow(fault, told);
+    } else if (action.startsWith("dialog ")) {
+        dialogRow(fault, action);
     } else {
         startRow(fault);
     }
@@ -957,6 +1011,60 @@ void FileSystemTest::startRow(const QString& fault) {
         QCOMPARE(describe(snapshot(settingsFolder)).count(';'), 0); // nothing beside the file
         QCOMPARE(describe(snapshot(temporary)),
                  describe(temporaryBefore)); // nor in the temporary folder
+    }
+}
+
+// Qt's file dialog reads its state from QtProject.conf in the configuration folder when it is
+// made and writes it back, under a lock beside it, when it goes: neither may wait for ever.
+void FileSystemTest::dialogRow(const QString& fault, const QString& action) {
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString config = base.filePath("config");
+    const QString state = config + "/QtProject.conf";
+    QVERIFY(QDir().mkpath(config) && QDir().mkpath(base.filePath("run")));
+    QFile::setPermissions(base.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto environment = childEnvironment(base.filePath("run"), config);
+    const QString temporary = base.filePath("temporary");
+    const QByteArray kept("[FileDialog]\nlastVisited=file:///nowhere\n");
+    auto unmount = qScopeGuard([&] {
+        if (fault == "full temporary folder") {
+            unmountWorld(temporary);
+        }
+    });
+    if (fault == "folder as dialog state lock") {
+        QVERIFY(QDir().mkpath(state + ".lock"));
+    } else if (fault == "pipe as dialog state file") {
+        QCOMPARE(mkfifo(QFile::encodeName(state).constData(), 0600), 0);
+    } else {
+        // The dialog's state is copied into the temporary folder, which takes nothing more.
+        if (!gMountsPossible) {
+            QSKIP("Mounting a small tmpfs needs root and a mount namespace of its own; CI runs "
+                  "as root.");
+        }
+        QVERIFY(QDir().mkpath(temporary) && mountTmpfs(temporary, "size=256k,mode=0777"));
+        QVERIFY(fillDisk(temporary));
+        writeFile(state, kept);
+        environment.insert("TMPDIR", temporary);
+    }
+    const auto temporaryBefore = snapshot(temporary);
+    const QString target = base.filePath("ann.zvn");
+    ChildProcess child({action, target}, environment);
+    const ChildRun run = child.finish(15000);
+    QVERIFY2(run.finished, qPrintable("the dialog hung: " + run.report()));
+    QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.report()));
+    QVERIFY2(run.lines.contains("shown"), qPrintable(run.report()));
+    QCOMPARE(line(run.lines, "chosen: "), action == "dialog save" ? target : QString());
+    // What stood in the file's or the lock's place is left as it was, and so is a state that
+    // could not be copied; nothing is left in the temporary folder.
+    if (fault == "full temporary folder") {
+        QCOMPARE(snapshot(config).value("QtProject.conf"), kept);
+        QCOMPARE(describe(snapshot(temporary)), describe(temporaryBefore));
+    } else {
+        QCOMPARE(
+            snapshot(config).value(fault == "folder as dialog state lock" ? "QtProject.conf.lock"
+                                                                          : "QtProject.conf"),
+            fault == "folder as dialog state lock" ? QByteArray("<folder>") : QByteArray("<pipe>"));
     }
 }
 

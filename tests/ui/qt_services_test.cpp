@@ -10,14 +10,18 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <cstring>
 #include <sys/stat.h>
@@ -80,6 +84,9 @@ private slots:
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
     void openDialogAddsTheDefaultExtension();
+    void saveAsksOnceBeforeReplacing_data();
+    void saveAsksOnceBeforeReplacing();
+    void dialogKeepsItsStateInQtsOwnFile();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -337,25 +344,159 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     }
 }
 
+// Answers the file dialogs and questions of one chooseFile call as a person would: the first
+// dialog gets `typed` in `folder` and Return; each question (a message box) is counted and
+// answered with `answer`; a dialog seen again after a question (Qt's own dialog stays open
+// after No) is cancelled.
+class DialogDriver {
+public:
+    DialogDriver(const QString& folder, const QString& typed, QMessageBox::StandardButton answer)
+        : folder_(folder), typed_(typed), answer_(answer) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
+        poll_.start(10);
+    }
+    QStringList questions;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box != lastBox_) {
+            lastBox_ = box;
+            questions << box->text();
+            box->button(answer_)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+                   dialog && dialog->isVisible()) {
+            if (typedInto_ == dialog) {
+                if (!questions.isEmpty()) {
+                    dialog->reject();
+                }
+                return;
+            }
+            typedInto_ = dialog;
+            dialog->setDirectory(folder_);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(typed_);
+            // Pressed from the event loop, not from this poll: a question the dialog opens
+            // runs an event loop of its own, in which the poll must run again.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        }
+    }
+
+    QString folder_;
+    QString typed_;
+    QMessageBox::StandardButton answer_;
+    QTimer poll_;
+    QPointer<QWidget> typedInto_;
+    QPointer<QMessageBox> lastBox_;
+};
+
 // "ann" typed in the Open dialog opens ann.zvn.
 void QtServicesTest::openDialogAddsTheDefaultExtension() {
     QTemporaryDir folder;
     QFile saved(folder.filePath("ann.zvn"));
     QVERIFY(saved.open(QIODevice::WriteOnly));
     saved.close();
-    testing::onNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY(dialog);
-        dialog->setDirectory(folder.path());
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        QVERIFY(name);
-        name->setText("ann");
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    DialogDriver driver(folder.path(), "ann", QMessageBox::No);
     QtServices services;
-    const QString chosen =
-        services.openFileName("Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
+    const QString chosen = services.chooseFile(FileDialogKind::Open, "Select the source file",
+                                               "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
+    QCOMPARE(driver.questions, QStringList());
+}
+
+void QtServicesTest::saveAsksOnceBeforeReplacing_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("existing"); // the file in the folder beforehand, if any
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("yes");       // the answer to the question
+    QTest::addColumn<QString>("asked");  // the file the question names; empty: none is asked
+    QTest::addColumn<QString>("chosen"); // empty: a cancel
+
+    QTest::newRow("bare name over a reading, No") << "zvn"
+                                                  << "keep.zvn"
+                                                  << "keep" << false << "keep.zvn"
+                                                  << "";
+    QTest::newRow("bare name over a reading, Yes") << "zvn"
+                                                   << "keep.zvn"
+                                                   << "keep" << true << "keep.zvn"
+                                                   << "keep.zvn";
+    QTest::newRow("full name over a reading, No") << "zvn"
+                                                  << "keep.zvn"
+                                                  << "keep.zvn" << false << "keep.zvn"
+                                                  << "";
+    QTest::newRow("full name over a reading, Yes") << "zvn"
+                                                   << "keep.zvn"
+                                                   << "keep.zvn" << true << "keep.zvn"
+                                                   << "keep.zvn";
+    QTest::newRow("bare name over a PDF, No") << "pdf"
+                                              << "report.pdf"
+                                              << "report" << false << "report.pdf"
+                                              << "";
+    QTest::newRow("bare name over a PDF, Yes") << "pdf"
+                                               << "report.pdf"
+                                               << "report" << true << "report.pdf"
+                                               << "report.pdf";
+    // Every dialog asks about the name as it was typed; keep.zvn is new and asked about by none.
+    QTest::newRow("bare name of a file without extension") << "zvn"
+                                                           << "keep"
+                                                           << "keep" << true << "keep"
+                                                           << "keep.zvn";
+    QTest::newRow("new name") << "zvn"
+                              << ""
+                              << "fresh" << false << ""
+                              << "fresh.zvn";
+    QTest::newRow("another extension stays") << "zvn"
+                                             << "keep.zvn"
+                                             << "keep.txt" << false << ""
+                                             << "keep.txt";
+}
+
+// A Save that would replace a file asks first, once, in Qt's words; No is a cancel and Yes
+// returns the name with its extension.
+void QtServicesTest::saveAsksOnceBeforeReplacing() {
+    QFETCH(QString, suffix);
+    QFETCH(QString, existing);
+    QFETCH(QString, typed);
+    QFETCH(bool, yes);
+    QFETCH(QString, asked);
+    QFETCH(QString, chosen);
+    QTemporaryDir folder;
+    const QByteArray old("an older file");
+    if (!existing.isEmpty()) {
+        QFile file(folder.filePath(existing));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    DialogDriver driver(folder.path(), typed, yes ? QMessageBox::Yes : QMessageBox::No);
+    QtServices services;
+    const QString result =
+        services.chooseFile(FileDialogKind::Save, "Save", "Files|*." + suffix, suffix);
+    QCOMPARE(driver.questions,
+             asked.isEmpty() ? QStringList()
+                             : QStringList{asked + " already exists.\nDo you want to replace it?"});
+    QCOMPARE(result, chosen.isEmpty() ? QString() : folder.filePath(chosen));
+    if (!existing.isEmpty()) {
+        QFile file(folder.filePath(existing));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), old);
+    }
+}
+
+// Qt's file dialog keeps the folder it was last in, in QtProject.conf in the configuration
+// folder, across runs; the program's guard around that file keeps it doing so.
+void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
+    const QString state =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+    QFile::remove(state);
+    QTemporaryDir folder;
+    DialogDriver driver(folder.path(), "kept", QMessageBox::No);
+    QtServices services;
+    QCOMPARE(services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn"),
+             folder.filePath("kept.zvn"));
+    const QSettings kept(state, QSettings::IniFormat);
+    QCOMPARE(kept.value("FileDialog/lastVisited").toUrl(), QUrl::fromLocalFile(folder.path()));
+    QFile::remove(state);
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {

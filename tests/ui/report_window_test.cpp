@@ -323,6 +323,7 @@ void ReportWindowTest::noPrinterOffersAPdf() {
     QVERIFY(program.services.printed.isEmpty());
     QCOMPARE(program.services.dialogs,
              QStringList{"Save the Report as PDF | PDF Document|*.pdf | pdf"});
+    QVERIFY(program.services.dialogKinds == std::vector{FileDialogKind::Save});
     const QString text = pdfText(pdf).simplified();
     for (const QString& label : kLabels) {
         QVERIFY2(text.contains(label.trimmed()), qPrintable(label));
@@ -406,6 +407,7 @@ void ReportWindowTest::savedFileHoldsFourScrambledLines() {
     QCOMPARE(readFile(path), QByteArray("Huu\r\nThyjo\r\n<\r\n8@@7\r\n"));
     QCOMPARE(program.services.dialogs,
              QStringList{"Save Your Zelvorin Result .... | Rich Text Format | *.zvn | zvn"});
+    QVERIFY(program.services.dialogKinds == std::vector{FileDialogKind::Save});
     QVERIFY(program.services.messages.empty()); // success says nothing
 }
 
@@ -460,6 +462,7 @@ void ReportWindowTest::saveThenOpenGivesTheSameReading() {
     QVERIFY(program.shell.reading() == saved);
     QCOMPARE(program.services.dialogs.last(),
              QString("Select the source file | Sornavel (*.zvn)|*.zvn | zvn"));
+    QVERIFY(program.services.dialogKinds.back() == FileDialogKind::Open);
 }
 
 void ReportWindowTest::cancelledSaveWritesNothing() {

@@ -7,6 +7,7 @@
 #include "ui/printing/print_module.h"
 #include "ui/style/window_style.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
@@ -17,7 +18,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -33,6 +36,12 @@ namespace zelvorin {
 
 namespace {
 
+// The user's configuration folder, where the program's settings and Qt's dialog state live.
+QString configFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
+}
+
 // The per-user settings area: an INI file in the user's configuration folder, named after the
 // executable, so a renamed copy keeps its own settings. Values are Windows-1252 bytes, stored
 // as UTF-8 text.
@@ -47,7 +56,7 @@ namespace {
 class QtSettingsArea final : public SettingsArea {
 public:
     explicit QtSettingsArea(const QString& applicationName)
-        : file_(settingsFolder() + '/' + applicationName + '/' + applicationName +
+        : file_(configFolder() + '/' + applicationName + '/' + applicationName +
                 QStringLiteral(".ini")) {
         bool missing = false;
         bytes_ = readWholeFile(file_, kMaxSettingsBytes, &missing);
@@ -82,15 +91,95 @@ public:
 private:
     static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
-    static QString settingsFolder() {
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        return folder.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : folder;
-    }
-
     QString file_;
     std::optional<QByteArray> bytes_; // the file's bytes; nothing when it could not be read
 };
+
+// Qt's file dialog keeps its state (the folder last visited, its history and side bar) in
+// QSettings(QSettings::UserScope, "QtProject"), that is QtProject.conf in the user's
+// configuration folder: read when a dialog is made, written when it is destroyed (Qt 6.4,
+// QFileDialogPrivate::init and saveSettings). QSettings waits without limit on that file's lock
+// (for ever where a folder stands in its place), and opening a pipe put where the file was
+// blocks. So while a dialog exists, QSettings' user and system paths name a folder of the
+// guard's own, removed with it: the file is copied there first, read without waiting, and a
+// changed copy is written back whole afterwards (ui/files/whole_file.h). Whatever state
+// QtProject.conf and its lock are in, a dialog opens and closes at once; at worst it forgets
+// where it was. The file_system test's dialog rows fail if a dialog reaches QtProject.conf or its
+// lock around these paths, and qt_services_test's dialogKeepsItsStateInQtsOwnFile fails if Qt
+// stops keeping its state in that file through them.
+class DialogStateGuard {
+public:
+    DialogStateGuard() : file_(configFolder() + QStringLiteral("/QtProject.conf")) {
+        bool missing = false;
+        old_ = readWholeFile(file_, kMaxBytes, &missing);
+        if (missing) {
+            old_ = QByteArray();
+        }
+        QString path = kNowhere;
+        if (folder_.isValid()) {
+            path = folder_.path();
+            QFile copy(copyPath());
+            if (old_ && !old_->isEmpty() &&
+                !(copy.open(QIODevice::WriteOnly) && copy.write(*old_) == old_->size() &&
+                  copy.flush())) {
+                old_.reset(); // a copy that failed is not written back
+            }
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           path + QStringLiteral("/system"));
+    }
+    ~DialogStateGuard() {
+        // Nothing else in the program keeps settings this way; whatever might later is given
+        // no state at all rather than a folder that is gone.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kNowhere);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, kNowhere);
+        // The dialog is gone and has written its state. A file that could not be read is not
+        // replaced.
+        if (!old_ || !folder_.isValid()) {
+            return;
+        }
+        const auto changed = readWholeFile(copyPath(), kMaxBytes);
+        if (changed && *changed != *old_ && QDir().mkpath(QFileInfo(file_).path())) {
+            writeWholeFile(file_, *changed);
+        }
+    }
+    DialogStateGuard(const DialogStateGuard&) = delete;
+    DialogStateGuard& operator=(const DialogStateGuard&) = delete;
+
+private:
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
+    // No folder can be made below a device: QSettings there reads nothing and writes nothing.
+    static inline const QString kNowhere = QStringLiteral("/dev/null");
+
+    QString copyPath() const { return folder_.filePath(QStringLiteral("QtProject.conf")); }
+
+    QString file_;
+    std::optional<QByteArray> old_; // the file's bytes; nothing when it could not be read
+    QTemporaryDir folder_;
+};
+
+// `name` with `suffix` added when its file name has no extension, as Qt's dialog adds its
+// default suffix; a folder keeps its name.
+QString withDefaultSuffix(const QString& name, const QString& suffix) {
+    const QFileInfo info(name);
+    if (suffix.isEmpty() || info.isDir() || info.fileName().contains('.')) {
+        return name;
+    }
+    return name + '.' + suffix;
+}
+
+// Asks whether the existing file `path` may be replaced, in Qt's own dialog's words; No, the
+// default, and Escape keep it. The box opens above the window that opened the dialog.
+bool mayReplace(const QString& title, const QString& path) {
+    QMessageBox box(QMessageBox::Warning, title,
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
 
 QString applicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -189,28 +278,36 @@ float QtServices::random() {
     return static_cast<float>(random_() >> 8) / 16777216.0f;
 }
 
-QString QtServices::openFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) {
-    QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
+                               const QString& defaultSuffix) {
+    const bool save = kind == FileDialogKind::Save;
+    QString chosen;
+    {
+        const DialogStateGuard state; // outlives the dialog, which writes its state as it goes
+        QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // A Save dialog is given no extension to add: a desktop's own dialog (GTK's) asks about
+        // the name as typed, before Qt adds the extension, so it would replace "keep.zvn"
+        // unasked when "keep" was typed. The extension is added below, where the name it makes
+        // can be asked about.
+        if (!save) {
+            dialog.setDefaultSuffix(defaultSuffix);
+        }
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().constFirst();
+        }
+    }
+    if (!save || chosen.isEmpty()) {
+        return chosen;
+    }
+    // Every dialog has asked about the name it returns; only a name this adds the extension to
+    // is still to be asked about. No is a cancel.
+    const QString named = withDefaultSuffix(chosen, defaultSuffix);
+    if (named != chosen && QFileInfo(named).exists() && !mayReplace(title, named)) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
-}
-
-QString QtServices::saveFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) {
-    QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().constFirst();
+    return named;
 }
 
 bool QtServices::hasDefaultPrinter(QString* whyNone) {

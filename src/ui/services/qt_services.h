@@ -25,10 +25,8 @@ public:
     std::chrono::year_month_day today() override;
     void seedRandom() override;
     float random() override;
-    QString openFileName(const QString& title, const QString& filter,
-                         const QString& defaultSuffix) override;
-    QString saveFileName(const QString& title, const QString& filter,
-                         const QString& defaultSuffix) override;
+    QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
+                       const QString& defaultSuffix) override;
     bool hasDefaultPrinter(QString* whyNone) override;
     bool printToDefaultPrinter(const QTextDocument& document) override;
     void endProgram() override;

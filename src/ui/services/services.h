@@ -29,6 +29,8 @@ enum class MessageAnswer { Ok, Yes, No };
 // answered by then counts as no printer.
 inline constexpr int kPrinterLookupLimitMs = 2000;
 
+enum class FileDialogKind { Open, Save };
+
 // The program's title: the caption of every message box.
 inline const QString kProgramTitle = QStringLiteral("Zelvorin");
 
@@ -65,12 +67,12 @@ public:
     virtual void seedRandom() = 0;
     virtual float random() = 0;
 
-    // File dialogs; an empty result is a cancel. Filters are written "Description|*.ext".
-    // A name typed without an extension gets `defaultSuffix`, in both dialogs.
-    virtual QString openFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
-    virtual QString saveFileName(const QString& title, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
+    // A modal file dialog; an empty result is a cancel. Open takes only an existing file, Save
+    // any name. The filter is written "Description|*.ext". A name typed without an extension
+    // gets `defaultSuffix`, in both dialogs. A Save that would replace an existing file asks
+    // first, once, whatever dialog the desktop supplies; No there is a cancel.
+    virtual QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
+                               const QString& defaultSuffix) = 0;
 
     // The system's default printer: whether there is one, and printing a document to it
     // without a dialog (false when the job failed). A print server that has not answered within

@@ -225,8 +225,8 @@ void MainWindow::find() {
 
 void MainWindow::openSavedReadingFile() {
     const QString path =
-        services_.openFileName(QStringLiteral("Select the source file"),
-                               QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
+        services_.chooseFile(FileDialogKind::Open, QStringLiteral("Select the source file"),
+                             QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }

@@ -111,8 +111,8 @@ void ReportWindow::done(int result) {
 
 void ReportWindow::saveReading() {
     const QString path =
-        services_.saveFileName(QStringLiteral("Save Your Zelvorin Result ...."),
-                               QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
+        services_.chooseFile(FileDialogKind::Save, QStringLiteral("Save Your Zelvorin Result ...."),
+                             QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
@@ -169,8 +169,8 @@ ReportWindow::~ReportWindow() {
 
 void ReportWindow::saveAsPdf() {
     const QString path =
-        services_.saveFileName(QStringLiteral("Save the Report as PDF"),
-                               QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
+        services_.chooseFile(FileDialogKind::Save, QStringLiteral("Save the Report as PDF"),
+                             QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }

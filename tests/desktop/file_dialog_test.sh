@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Saving over an existing file through each file dialog a desktop may supply, on a virtual X
+# display with openbox, driven by keys: Qt's own dialog, GTK's file chooser
+# (QT_QPA_PLATFORMTHEME=gtk3, as on GNOME), and the desktop portal's chooser
+# (QT_QPA_PLATFORMTHEME=xdgdesktopportal, with xdg-desktop-portal-gtk on a session bus of the
+# test's own). A bare name typed over a reading ("keep" over keep.zvn) or a PDF ("report" over
+# report.pdf) is asked about exactly once; No keeps the file byte for byte and is a cancel; Yes
+# replaces it.
+#   file_dialog_test.sh PATH_TO_ZELVORIN
+set -euo pipefail
+if [ -z "${ZELVORIN_FILE_DIALOG_TEST_BUS:-}" ]; then
+    ZELVORIN_FILE_DIALOG_TEST_BUS=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+program=$(realpath "$1") # the dialogs open in a folder of the test's own
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+# The portal's document store mounts itself in the runtime folder: unmounted before it goes.
+trap 'fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true; x_cleanup' EXIT
+x_session_start wm
+
+# The single question that follows typing $2 and Return in the dialog titled $1 (an extended
+# regular expression), answered with the keys $3; the dialog is cancelled if it is still open.
+save_answering() {
+    local title=$1 name=$2 answer=$3 dialog question
+    dialog=$(window_named "$title" '' 100) || fail "no dialog titled $title"
+    sleep 1 # GTK's chooser takes typing only once it has drawn
+    keys_to "$dialog" ctrl+a
+    xdotool type --delay 40 "$name"
+    sleep 0.5 # GTK's name box looks for completions as it is typed in; Return waits for it
+    xdotool key Return
+    question=$(wait_for '[ -n "$(xdotool search --onlyvisible --name "^$title\$" | grep -vx "$dialog")" ]' 50 &&
+        xdotool search --onlyvisible --name "^$title\$" | grep -vx "$dialog" | head -n 1) ||
+        fail "typing $name over an existing file asked nothing"
+    keys_to "$question" "$answer"
+    wait_for "! shown $question" 50 || fail "$answer did not answer the question"
+    if shown "$dialog"; then
+        keys_to "$dialog" Escape
+    fi
+    wait_for "! shown $dialog" 50 || fail "the dialog stayed open"
+    sleep 1 # a second question would come now
+    [ -z "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)" ] ||
+        fail "typing $name was asked about twice"
+}
+
+# One run of the program with the environment words $2...; $1 names the dialog for messages.
+replace_through() {
+    local dialogs=$1 folder=$x_work/$1 main result report message
+    shift
+    mkdir -p "$folder"
+    printf 'an older reading\r\n' >"$folder/keep.zvn"
+    printf '%%PDF-1.4\n%% an older report\n%%%%EOF\n' >"$folder/report.pdf"
+    cp "$folder/keep.zvn" "$x_work/$dialogs-keep.zvn"
+    cp "$folder/report.pdf" "$x_work/$dialogs-report.pdf"
+    # The dialogs open in the program's working folder.
+    pushd "$folder" >/dev/null
+    start_program "CUPS_SERVER=$x_work/no-print-server" "$@"
+    popd >/dev/null
+    main=$(window_of_width 483) || fail "$dialogs: the main window did not show"
+    keys_to "$main" A n n alt+f
+    result=$(window_of_width 653) || fail "$dialogs: Alt+F did not find"
+    keys_to "$result" alt+p
+    report=$(window_of_width 515) || fail "$dialogs: Alt+P did not open the report"
+
+    keys_to "$report" alt+s
+    save_answering 'Save Your Zelvorin Result \.\.\.\.' keep alt+n
+    cmp -s "$folder/keep.zvn" "$x_work/$dialogs-keep.zvn" || fail "$dialogs: No replaced keep.zvn"
+    keys_to "$report" alt+s
+    save_answering 'Save Your Zelvorin Result \.\.\.\.' keep alt+y
+    wait_for "! cmp -s '$folder/keep.zvn' '$x_work/$dialogs-keep.zvn'" 50 ||
+        fail "$dialogs: Yes did not replace keep.zvn"
+    [ "$(wc -l <"$folder/keep.zvn")" = 4 ] || fail "$dialogs: keep.zvn holds no reading"
+
+    for answer in alt+n alt+y; do
+        keys_to "$report" alt+p # no printer: a PDF is offered
+        message=$(window_named 'Zelvorin' '' 100) || fail "$dialogs: Print offered no PDF"
+        keys_to "$message" alt+y
+        save_answering 'Save the Report as PDF' report "$answer"
+        if [ "$answer" = alt+n ]; then
+            cmp -s "$folder/report.pdf" "$x_work/$dialogs-report.pdf" ||
+                fail "$dialogs: No replaced report.pdf"
+        fi
+    done
+    wait_for "! cmp -s '$folder/report.pdf' '$x_work/$dialogs-report.pdf'" 50 ||
+        fail "$dialogs: Yes did not replace report.pdf"
+    [ "$(head -c 5 "$folder/report.pdf")" = "%PDF-" ] || fail "$dialogs: report.pdf is no PDF"
+    [ -z "$(ls "$folder" | grep -v -x -e keep.zvn -e report.pdf)" ] ||
+        fail "$dialogs: the folder holds more: $(ls "$folder")"
+    kill "$zelvorin"
+    wait "$zelvorin" || true
+    echo "ok: $dialogs"
+}
+
+replace_through qt
+replace_through gtk QT_QPA_PLATFORMTHEME=gtk3
+
+# The portal picks its GTK chooser for a GNOME desktop; the chooser is started by the bus, which
+# must know the display.
+dbus-update-activation-environment DISPLAY XDG_CURRENT_DESKTOP=gnome XDG_RUNTIME_DIR HOME \
+    XDG_CONFIG_HOME >/dev/null 2>&1
+XDG_CURRENT_DESKTOP=gnome /usr/libexec/xdg-desktop-portal >"$x_work/portal.log" 2>&1 &
+x_pids+=($!)
+wait_for "dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+    /org/freedesktop/portal/desktop org.freedesktop.DBus.Peer.Ping" 100 ||
+    fail "the desktop portal did not start"
+replace_through portal QT_QPA_PLATFORMTHEME=xdgdesktopportal
+echo "PASS: a bare name over a reading or a PDF is asked about once, No keeps it, Yes replaces it"

@@ -1,0 +1,113 @@
+// What a file dialog costs to appear, first time in a fresh process: from the moment it is asked
+// for to the end of its last paint, as the program asks for it (the services' Save, Open or PDF
+// dialog) or as plain Qt would (a QFileDialog of the same kind, the floor of a dialog made on
+// demand). The dialog is then cancelled.
+//   zelvorin_dialog_cost save|open|pdf|plain-save|plain-open|premade-save
+// Prints the milliseconds to the last paint. A desktop's own dialog (GTK's, under
+// QT_QPA_PLATFORMTHEME=gtk3) paints nothing through Qt: then the span is the first 1.5 s.
+// Under
+//   valgrind --tool=callgrind --instr-atstart=no zelvorin_dialog_cost ...
+// only the same span is counted (callgrind's own start and stop requests).
+#include "ui/services/qt_services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+#include <valgrind/callgrind.h>
+
+namespace {
+
+// Ends the span once the dialog has not painted for a while after its last paint, and cancels it.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(QElapsedTimer& clock) : clock_(clock) {
+        quiet_.setSingleShot(true);
+        connect(&quiet_, &QTimer::timeout, this, [this] {
+            CALLGRIND_STOP_INSTRUMENTATION;
+            if (lastPaint_ > 0) {
+                std::printf("%.1f ms to the last paint\n", double(lastPaint_) / 1e6);
+            } else {
+                std::printf("no paint through Qt in 1.5 s\n");
+            }
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+                    dialog->reject(); // a desktop's own dialog with it
+                }
+            }
+        });
+    }
+
+    void begin() {
+        clock_.start();
+        quiet_.start(1500);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object->isWidgetType()) {
+            // The paint runs after this filter; the next event marks its end soon enough.
+            QTimer::singleShot(0, this, [this] {
+                lastPaint_ = clock_.nsecsElapsed();
+                quiet_.start(300);
+            });
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer& clock_;
+    QTimer quiet_;
+    qint64 lastPaint_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const QString kind = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("save");
+    int appArgc = 1;
+    QApplication app(appArgc, argv);
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QElapsedTimer clock;
+    PaintWatcher watcher(clock);
+    zelvorin::QtServices services;
+    // premade-save: a plain Save dialog made while the window idles, before the span, which
+    // then holds only its showing: what making a dialog ahead of time would leave.
+    std::unique_ptr<QFileDialog> premade;
+    if (kind == QStringLiteral("premade-save")) {
+        QTimer::singleShot(200, [&] {
+            premade = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Save"), QString(),
+                                                    QStringLiteral("Files (*.zvn)"));
+            premade->setAcceptMode(QFileDialog::AcceptSave);
+        });
+    }
+    QTimer::singleShot(500, [&] {
+        app.installEventFilter(&watcher);
+        CALLGRIND_START_INSTRUMENTATION;
+        watcher.begin();
+        if (premade) {
+            premade->exec();
+        } else if (kind.startsWith(QStringLiteral("plain-"))) {
+            QFileDialog dialog(nullptr, QStringLiteral("Save"), QString(),
+                               QStringLiteral("Files (*.zvn)"));
+            dialog.setAcceptMode(kind == QStringLiteral("plain-save") ? QFileDialog::AcceptSave
+                                                                      : QFileDialog::AcceptOpen);
+            dialog.exec();
+        } else {
+            services.chooseFile(kind == QStringLiteral("open") ? zelvorin::FileDialogKind::Open
+                                                               : zelvorin::FileDialogKind::Save,
+                                QStringLiteral("Save"),
+                                kind == QStringLiteral("pdf") ? QStringLiteral("PDF Document|*.pdf")
+                                                              : QStringLiteral("Files|*.zvn"),
+                                kind == QStringLiteral("pdf") ? QStringLiteral("pdf")
+                                                              : QStringLiteral("zvn"));
+        }
+        app.quit();
+    });
+    return app.exec();
+}
