@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPdfWriter>
 #include <QPushButton>
 
@@ -83,6 +84,17 @@ void ReportWindow::writeReport() {
 void ReportWindow::done(int result) {
     reportBox_->disableReportLinks();
     QDialog::done(result);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event) {
+    // The window has no default button. QDialog would make its first button that presses on
+    // Enter the default and press it on a Return that the report box leaves unused, printing the
+    // report. A focused button takes its own Return and Enter before they come here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    ModalWindow::keyPressEvent(event);
 }
 
 void ReportWindow::saveReading() {

@@ -26,6 +26,9 @@ public:
 
     void done(int result) override; // Form_Unload
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void writeReport(); // Form_Load
     void saveAsPdf();
