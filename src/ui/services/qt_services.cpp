@@ -148,6 +148,7 @@ MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, Messa
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QMessageBox box(owner ? owner->window() : nullptr);
+    box.setPalette(desktopPalette()); // the desktop's box, in the desktop's colours
     box.setWindowTitle(kProgramTitle);
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
@@ -241,6 +242,7 @@ float QtServices::random() {
 QString QtServices::openFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) {
     QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
+    dialog.setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -253,6 +255,7 @@ QString QtServices::openFileName(const QString& title, const QString& filter,
 QString QtServices::saveFileName(const QString& title, const QString& filter,
                                  const QString& defaultSuffix) {
     QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
+    dialog.setPalette(desktopPalette());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

@@ -100,6 +100,7 @@ private:
     bool ending_ = false;
     bool switching_ = false;
     std::string pendingStamp_;
+    QPointer<QObject> stampWatch_; // writes the pending stamp after the first paint
 };
 
 } // namespace zelvorin
