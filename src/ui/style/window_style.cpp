@@ -136,9 +136,7 @@ void prepareWindow(QWidget& window, const QColor& background) {
     window.setWindowIcon(programIcon());
     window.setFont(verdana(8.25));
     useFixedPaletteByDefault();
-    if (background != colors::WindowPink) {
-        window.setPalette(fixedPalette(background));
-    }
+    window.setPalette(fixedPalette(background));
     window.setAutoFillBackground(true);
 }
 

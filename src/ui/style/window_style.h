@@ -78,8 +78,8 @@ void useFixedPaletteByDefault();
 // and Qt's own file dialogs are the desktop's and keep its look.
 QPalette desktopPalette();
 
-// Sets up a top-level window: caption, icon, the fixed palette on `background` (the shared
-// palette for the window pink), and the default font.
+// Sets up a top-level window: caption, icon, the fixed palette on `background`, and the default
+// font.
 void prepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
 
 // Makes `label` a plain-text label placed by twips, transparent unless given a background.
