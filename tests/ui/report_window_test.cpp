@@ -5,10 +5,12 @@
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -106,6 +108,7 @@ private slots:
     void printsTheWholeReport_data();
     void printsTheWholeReport();
     void noPrinterOffersAPdf();
+    void reportIsLaidOutOnce();
     void returnPressesOnlyAFocusedButton_data();
     void returnPressesOnlyAFocusedButton();
     void failedPrintIsReported();
@@ -343,6 +346,23 @@ void ReportWindowTest::returnPressesOnlyAFocusedButton() {
     QCOMPARE(int(program.services.printed.size()), printed);
     QCOMPARE(int(program.services.dialogs.size()), saveDialogs);
     QVERIFY(report.isVisible());
+}
+
+// The report is laid out once, at the width beside its scroll bar: not first across the whole
+// box and again when the bar appears.
+void ReportWindowTest::reportIsLaidOutOnce() {
+    Program program;
+    program.find("Ann", "March", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    QTextDocument* document = report.reportBox()->document();
+    QList<qreal> widths;
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, &report,
+            [&] { widths << document->textWidth(); });
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QApplication::processEvents();
+    QVERIFY(report.reportBox()->verticalScrollBar()->isVisible());
+    QCOMPARE(widths, QList<qreal>{qreal(report.reportBox()->viewport()->width())});
 }
 
 void ReportWindowTest::failedPrintIsReported() {
