@@ -133,6 +133,17 @@ private:
                                       : QApplication::activeWindow()) {
                 window->close();
             }
+            // Where no window manager hands the keyboard back (offscreen), the window below
+            // takes it, as a window manager would give it.
+            QWidget* below = QApplication::activeModalWidget();
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!below && window->isVisible() && window->windowType() != Qt::Popup) {
+                    below = window;
+                }
+            }
+            if (below) {
+                below->activateWindow();
+            }
         } else if (verb == QLatin1String("where")) {
             QWidget* control = findVisible(rest);
             const QPoint at = control ? control->mapToGlobal(control->rect().center()) : QPoint();

@@ -28,7 +28,10 @@ import time
 READING = "reading.zvn"
 
 # name: (program arguments, steps before, the measured step, steps that set up "again",
-#        the floor's argument). A step is (verb, argument): type, key, click, close.
+#        the floor's argument[, the files whose writing ends the first and the later action]).
+# A step is (verb, argument): type, key, click, close. An action that writes a file ends when
+# the file is there (written whole, under its name at once) or at its last paint, whichever
+# comes later: offscreen, where no window is uncovered, nothing paints after the PDF.
 TO_RESULT = [("type", "Ann"), ("key", "alt+f")]
 TO_REPORT = TO_RESULT + [("click", "cmdPrint")]
 ACTIONS = [
@@ -46,7 +49,8 @@ ACTIONS = [
     ("PDF dialog", [], TO_REPORT + [("key", "alt+p")], ("key", "Return"),
      [("close", ""), ("key", "alt+p")], "save-dialog"),
     ("PDF written", [], TO_REPORT + [("key", "alt+p"), ("key", "Return"), ("type", "{dir}/a.pdf")],
-     ("key", "Return"), [("key", "alt+p"), ("key", "Return"), ("type", "{dir}/b.pdf")], "pdf"),
+     ("key", "Return"), [("key", "alt+p"), ("key", "Return"), ("type", "{dir}/b.pdf")], "pdf",
+     ("{dir}/a.pdf", "{dir}/b.pdf")),
     ("Open to result", [], [("key", "alt+o"), ("type", "{dir}/" + READING)], ("key", "Return"),
      [("key", "alt+b"), ("key", "alt+o"), ("type", "{dir}/" + READING)], "result"),
 ]
@@ -118,10 +122,11 @@ class Program:
     def move_to(self, name):
         self.command(f"where {name}")
         _, x, y = self.expect("at")
-        subprocess.run(["xdotool", "mousemove", "--sync", x, y], check=True)
+        # Not --sync, which waits for ever when the pointer is there already.
+        subprocess.run(["xdotool", "mousemove", x, y], check=True)
         self.wait_settled()  # the hover look
 
-    def measure(self, verb, argument):
+    def measure(self, verb, argument, written=None):
         if verb == "click" and self.platform == "xcb":
             self.move_to(argument)
             self.command("arm")
@@ -131,10 +136,17 @@ class Program:
             self.command("arm")
             self.expect("armed")
             self.send(verb, argument)
+        seen_ns, deadline = None, time.monotonic() + 20 * self.settle
+        while written and seen_ns is None and time.monotonic() < deadline:
+            if os.path.exists(written):
+                seen_ns = time.monotonic_ns()
+            else:
+                time.sleep(0.0005)
         input_ns, paint_ns = self.wait_settled()
-        if input_ns is None or paint_ns is None or paint_ns < input_ns:
+        end_ns = max(paint_ns or 0, seen_ns or 0) or None
+        if input_ns is None or end_ns is None or end_ns < input_ns or (written and not seen_ns):
             return None
-        return (paint_ns - input_ns) / 1e6
+        return (end_ns - input_ns) / 1e6
 
     def end(self):
         self.process.kill()
@@ -153,7 +165,8 @@ def instructions_since(callgrind_dir, seen):
     return total
 
 
-def run_action(platform, command, folder, home, before, step, again, settle, count):
+def run_action(platform, command, folder, home, before, step, again, settle, count,
+               written=(None, None)):
     env = dict(os.environ, QT_QPA_PLATFORM=platform, HOME=home,
                XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=folder["run"])
     env.pop("QT_SCALE_FACTOR", None)
@@ -164,14 +177,14 @@ def run_action(platform, command, folder, home, before, step, again, settle, cou
     try:
         program.expect("paint")
         program.wait_settled()
-        for steps in (before, again):
+        for steps, file in zip((before, again), written):
             if steps is None:
                 break
             for verb, argument in steps:
                 program.send(verb, argument.format(dir=folder["root"]))
                 program.wait_settled()
             seen = set(glob.glob(f"{callgrind_dir}/cg.*")) if count else set()
-            ms = program.measure(*step)
+            ms = program.measure(*step, file.format(dir=folder["root"]) if file else None)
             if count:
                 time.sleep(0.5)
                 results.append(instructions_since(callgrind_dir, seen) / 1e6)
@@ -218,11 +231,11 @@ def main():
         warm.end()
         print(f"{'action, ' + name:28} {'first':>9} {'floor':>9} {'later':>9} {'floor':>9}"
               f"   ({'instructions' if count else 'median of ' + str(runs) + ' processes'})")
-        for title, arguments, before, step, again, floor_mode in ACTIONS:
+        for title, arguments, before, step, again, floor_mode, *written in ACTIONS:
             mine, theirs = [], []
             for _ in range(runs):
                 mine.append(run_action(platform, [program, *arguments], folder, home, before,
-                                       step, again, settle, count))
+                                       step, again, settle, count, *written))
                 # The floor's window or dialog is closed before its second showing; the PDF
                 # floor shows nothing to close.
                 floor_again = [] if floor_mode == "pdf" else [("close", "")]
