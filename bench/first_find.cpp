@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -21,15 +20,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     zelvorin::MainWindow* window = shell.mainWindow();
-    std::unique_ptr<WhenPainted> resultPainted;
     long long pressed = 0;
-    WhenPainted mainPainted(window, [&] {
+    zelvorin::runAfterFirstPaint(*window, [&] {
         window->findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("Ann"));
         window->findChild<QComboBox*>(QStringLiteral("cboMonth"))->setCurrentText("March");
         window->findChild<QComboBox*>(QStringLiteral("cboDate"))->setCurrentText("30");
         pressed = monotonicNanoseconds();
         window->findChild<QPushButton*>(QStringLiteral("cmdProceed"))->click();
-        resultPainted = std::make_unique<WhenPainted>(shell.resultWindow(), [&] {
+        zelvorin::runAfterFirstPaint(*shell.resultWindow(), [&] {
             std::printf("find %.3f\n", double(monotonicNanoseconds() - pressed) / 1e6);
             std::fflush(stdout);
             QCoreApplication::exit(0);

@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     auto* client = new QWidget(&window);
     client->setFixedSize(483, 354);
     window.setCentralWidget(client);
-    QuitWhenPainted quit(&window);
+    quitWhenPainted(window);
     window.show();
     return QApplication::exec();
 }

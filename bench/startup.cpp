@@ -14,6 +14,6 @@ int main(int argc, char* argv[]) {
     if (!shell.start()) {
         return 1;
     }
-    QuitWhenPainted quit(shell.mainWindow());
+    quitWhenPainted(*shell.mainWindow());
     return QApplication::exec();
 }

@@ -83,7 +83,8 @@ void MainWindowTest::opensWithEmptyNameAndFirstItems() {
     QCOMPARE(main->size(), QSize(483, 354 + main->menuBar()->height()));
 }
 
-// The drop-downs are made when first opened, not with the window, and show the list's own font.
+// The drop-downs are made when first opened, not with the window, and show the list's own font;
+// the lists measure as plain QComboBoxes with the same font and items do.
 void MainWindowTest::dropDownsOpenInTheListsOwnFont() {
     Program program;
     MainWindow* main = program.main();
@@ -91,6 +92,14 @@ void MainWindowTest::dropDownsOpenInTheListsOwnFont() {
     for (const char* name : {"cboMonth", "cboDate", "cboYear"}) {
         QComboBox* list = child<QComboBox>(main, name);
         QVERIFY2(!list->findChild<QAbstractItemView*>(), name);
+        QComboBox plain;
+        for (int i = 0; i < list->count(); ++i) {
+            plain.addItem(list->itemText(i));
+        }
+        plain.setFont(list->font());
+        plain.setMaxVisibleItems(list->maxVisibleItems());
+        QCOMPARE(list->sizeHint(), plain.sizeHint());
+        QCOMPARE(list->minimumSizeHint(), plain.minimumSizeHint());
         list->showPopup();
         QAbstractItemView* view = list->view();
         QTRY_VERIFY(view->isVisible());

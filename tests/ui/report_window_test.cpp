@@ -5,11 +5,13 @@
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -110,6 +112,9 @@ private slots:
     void noPrinterOffersAPdf_data();
     void noPrinterOffersAPdf();
     void pdfMadeOffTheWindowsThreadIsTheSame();
+    void reportIsLaidOutOnce();
+    void returnPressesOnlyAFocusedButton_data();
+    void returnPressesOnlyAFocusedButton();
     void failedPrintIsReported();
     void bannerOpensTheFullyBrandedPage();
 
@@ -373,6 +378,58 @@ void ReportWindowTest::pdfMadeOffTheWindowsThreadIsTheSame() {
     QCOMPARE(pdfText(pdf), pdfText(reference));
     QVERIFY(!fonts(reference).isEmpty());
     QCOMPARE(fonts(pdf), fonts(reference));
+}
+
+void ReportWindowTest::returnPressesOnlyAFocusedButton_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("printed");
+    QTest::addColumn<int>("saveDialogs");
+    QTest::newRow("Return in the report box") << "RTB" << int(Qt::Key_Return) << 0 << 0;
+    QTest::newRow("keypad Enter in the report box") << "RTB" << int(Qt::Key_Enter) << 0 << 0;
+    QTest::newRow("Return on Print") << "cmdPrint" << int(Qt::Key_Return) << 1 << 0;
+    QTest::newRow("keypad Enter on Save") << "cmdSave" << int(Qt::Key_Enter) << 0 << 1;
+}
+
+// The window has no default button: Return in the report box (where the focus is when the
+// window opens) neither prints nor saves; a focused button still presses on Return and Enter.
+void ReportWindowTest::returnPressesOnlyAFocusedButton() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, printed);
+    QFETCH(int, saveDialogs);
+    Program program;
+    program.find("Ann", "March", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    report.show();
+    QVERIFY(QTest::qWaitForWindowActive(&report));
+    QWidget* target = child(&report, qPrintable(focus));
+    target->setFocus();
+    QCOMPARE(report.focusWidget(), target);
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+    QCOMPARE(int(program.services.printed.size()), printed);
+    QCOMPARE(int(program.services.dialogs.size()), saveDialogs);
+    QVERIFY(report.isVisible());
+}
+
+// The report is laid out once, at the width beside its scroll bar: not first across the whole
+// box and again when the bar appears.
+void ReportWindowTest::reportIsLaidOutOnce() {
+    Program program;
+    program.find("Ann", "March", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    QTextDocument* document = report.reportBox()->document();
+    QList<qreal> widths;
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, &report,
+            [&] { widths << document->textWidth(); });
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QApplication::processEvents();
+    QVERIFY(report.reportBox()->verticalScrollBar()->isVisible());
+    QCOMPARE(widths, QList<qreal>{qreal(report.reportBox()->viewport()->width())});
 }
 
 void ReportWindowTest::failedPrintIsReported() {

@@ -7,15 +7,17 @@
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QScreen>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
-#include <QTimer>
+#include <malloc.h>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -59,7 +61,11 @@ private slots:
     void runningCopyOpensAReadingHandedToIt();
     void findThenBackGivesAFreshMainWindow_data();
     void findThenBackGivesAFreshMainWindow();
-    void switchedToWindowsPaintOnce();
+    void accessKeysActAtOnce_data();
+    void accessKeysActAtOnce();
+    void memoryStaysFlat();
+    void popupsTakeTheWindowsColours_data();
+    void popupsTakeTheWindowsColours();
     void closingAWorkingWindowShowsTheFarewell_data();
     void closingAWorkingWindowShowsTheFarewell();
     void farewellExitAndCloseBoxEndTheProgram_data();
@@ -259,36 +265,142 @@ void ShellTest::findThenBackGivesAFreshMainWindow() {
     QVERIFY(program.services.openedAddresses.isEmpty());
 }
 
-// A window switched to is painted once, not a second time when the paint requests that its
-// widgets posted while being shown come in after the first paint. The switches start from the
-// event loop, as a click does.
-void ShellTest::switchedToWindowsPaintOnce() {
-    struct PaintCounter : QObject {
-        QMap<QWidget*, int> paints;
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (event->type() == QEvent::Paint && widget && widget->isWindow()) {
-                ++paints[widget];
-            }
-            return false;
-        }
-    } counter;
+void ShellTest::accessKeysActAtOnce_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("Alt+F on the main window finds") << "main" << int(Qt::Key_F) << "frmZelvorin";
+    QTest::newRow("Alt+O on the main window asks for a file")
+        << "main" << int(Qt::Key_O) << "file dialog";
+    QTest::newRow("Alt+B on the result window goes back")
+        << "result" << int(Qt::Key_B) << "frmMain";
+    QTest::newRow("Alt+X on the result window says farewell")
+        << "result" << int(Qt::Key_X) << "frmFarewell";
+}
+
+// A button's access key acts while its key press is handled, with no event loop run after it:
+// nothing waits for Qt's 100 ms pressed look.
+void ShellTest::accessKeysActAtOnce() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, result);
     Program program;
-    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
-    QApplication::instance()->installEventFilter(&counter);
+    child<QLineEdit>(program.main(), "txtName")->setText(QStringLiteral("Ann"));
+    if (window == "result") {
+        program.find("Ann", "May", "5");
+    }
+    QWidget* shown = window == "main" ? static_cast<QWidget*>(program.main()) : program.result();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown->focusWidget(), Qt::Key(key), Qt::AltModifier);
+    if (result == "file dialog") {
+        QCOMPARE(program.services.dialogs.size(), 1);
+    } else {
+        QCOMPARE(openWindows(), QStringList{result});
+    }
+}
 
-    QTimer::singleShot(0, [&] { program.find("Ann", "March", "21", "1990"); });
-    QTRY_VERIFY(program.result());
-    QVERIFY(QTest::qWaitForWindowExposed(program.result()));
-    QTest::qWait(100);
-    QCOMPARE(counter.paints.value(program.result()), 1);
+// Back and forth between the working windows a hundred times, each window painted, keeps the
+// heap where it was after the first few rounds (glibc's count of bytes in use). The shell drops
+// the style's cached pixmaps at each switch, which costs nothing only while no control of a new
+// window shares its palette's cache key with the window before: checked first.
+void ShellTest::memoryStaysFlat() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer's allocator keeps its own books");
+#else
+    Program program;
+    const auto paletteKeys = [](QWidget* window) {
+        QSet<qint64> keys;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            keys.insert(control->palette().cacheKey());
+        }
+        return keys;
+    };
+    program.find("Ann", "March", "21", "1990");
+    const QSet<qint64> firstKeys = paletteKeys(program.result());
+    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    program.find("Ann", "March", "21", "1990");
+    QVERIFY(!paletteKeys(program.result()).intersects(firstKeys));
+    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
 
-    QTimer::singleShot(0, [&] { child<QPushButton>(program.result(), "cmdBack")->click(); });
-    QTRY_VERIFY(!program.result());
-    QVERIFY(QTest::qWaitForWindowExposed(program.main()));
-    QTest::qWait(100);
-    QCOMPARE(counter.paints.value(program.main()), 1);
-    QApplication::instance()->removeEventFilter(&counter);
+    const auto round = [&] {
+        program.find("Ann", "March", "21", "1990");
+        QVERIFY(QTest::qWaitForWindowExposed(program.result()));
+        QApplication::processEvents();
+        QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(program.main()));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (int i = 0; i < 5; ++i) {
+        round();
+    }
+    const double before = double(mallinfo2().uordblks) / (1024 * 1024);
+    for (int i = 0; i < 100; ++i) {
+        round();
+    }
+    const double after = double(mallinfo2().uordblks) / (1024 * 1024);
+    QVERIFY2(after - before < 1.0, qPrintable(QStringLiteral("the heap grew from %1 to %2 MiB")
+                                                  .arg(before, 0, 'f', 1)
+                                                  .arg(after, 0, 'f', 1)));
+#endif
+}
+
+void ShellTest::popupsTakeTheWindowsColours_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the month list's drop-down") << "main"
+                                                << "cboMonth";
+    QTest::newRow("the name box's menu") << "main"
+                                         << "txtName";
+    QTest::newRow("a trait box's menu") << "result"
+                                        << "txtPositiveTraits";
+    QTest::newRow("the report box's menu") << "report"
+                                           << "RTB";
+}
+
+// Under a dark desktop theme the windows keep their light look, and so do the windows of their
+// own that they open: a date list's drop-down and the context menus of the text boxes.
+void ShellTest::popupsTakeTheWindowsColours() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    const QPalette light = QApplication::palette();
+    QPalette dark(QColor(238, 238, 236), QColor(53, 53, 53), QColor(80, 80, 80), QColor(20, 20, 20),
+                  QColor(40, 40, 40), QColor(238, 238, 236), Qt::white, QColor(36, 36, 36),
+                  QColor(50, 50, 50));
+    QApplication::setPalette(dark); // as the desktop's theme gives it
+    Program program;
+    program.find("Ann", "May", "5");
+    std::unique_ptr<ReportWindow> report;
+    QWidget* shown = program.result();
+    if (window == "main") {
+        QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+        shown = program.main();
+    } else if (window == "report") {
+        report = std::make_unique<ReportWindow>(program.services, program.shell.reading());
+        report->show();
+        shown = report.get();
+    }
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QWidget* opener = child(shown, qPrintable(control));
+    if (auto* list = qobject_cast<QComboBox*>(opener)) {
+        list->showPopup();
+    } else {
+        opener->setFocus();
+        const QPoint middle = opener->rect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, opener->mapToGlobal(middle));
+        QApplication::sendEvent(opener, &menuKey);
+    }
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QWidget* popup = QApplication::activePopupWidget();
+    const QPalette colours = popup->palette();
+    for (const auto role : {QPalette::Base, QPalette::Text}) {
+        QCOMPARE(colours.color(role), shown->palette().color(role));
+    }
+    QCOMPARE(colours.color(QPalette::WindowText), QColor(Qt::black));
+    QVERIFY2(colours.color(QPalette::Window).lightness() > 200,
+             qPrintable(colours.color(QPalette::Window).name()));
+    popup->close();
+    QApplication::setPalette(light);
 }
 
 void ShellTest::closingAWorkingWindowShowsTheFarewell_data() {

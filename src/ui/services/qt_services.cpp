@@ -176,6 +176,7 @@ bool mayReplace(const QString& title, const QString& path) {
                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName()),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
+    box.setPalette(desktopPalette());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -194,6 +195,7 @@ MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, Messa
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QMessageBox box(owner ? owner->window() : nullptr);
+    box.setPalette(desktopPalette()); // the desktop's box, in the desktop's colours
     box.setWindowTitle(kProgramTitle);
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
@@ -285,6 +287,7 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
     {
         const DialogStateGuard state; // outlives the dialog, which writes its state as it goes
         QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
+        dialog.setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         // A Save dialog is given no extension to add: a desktop's own dialog (GTK's) asks about

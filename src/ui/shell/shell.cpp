@@ -4,7 +4,9 @@
 #include "logic/signs/sun_sign.h"
 #include "logic/site/update_reminder.h"
 #include "logic/site/web_pages.h"
+#include "ui/shell/window_showing.h"
 #include "ui/style/window_style.h"
+#include "ui/widgets/modal_window.h"
 #include "ui/windows/about_window.h"
 #include "ui/windows/farewell_window.h"
 #include "ui/windows/main_window.h"
@@ -13,59 +15,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPixmapCache>
 #include <QThread>
 #include <QTimer>
 #include <cmath>
 #include <csignal>
-#include <functional>
 
 namespace zelvorin {
 
 namespace {
-
-// Watches a window for its first paint; a child of the window, so it goes with it.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget& window, std::function<void()> action)
-        : QObject(&window), action_(std::move(action)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                action_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-void runAfterFirstPaint(QWidget& window, std::function<void()> action) {
-    new FirstPaintWatch(window, std::move(action));
-}
 
 // Raises a window above the others, restored if it was minimised, and gives it the keyboard.
 void bringToFront(QWidget& window) {
     window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.raise();
     window.activateWindow();
-}
-
-// Working windows open centred on the screen.
-void showCentred(QWidget& window) {
-    window.adjustSize();
-    moveToScreenCentre(window);
-    window.show();
-    // Showing a widget posts it a request to paint itself. The window's first paint covers all of
-    // them; handled after it, they would paint the whole window a second time.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 } // namespace
@@ -76,6 +40,7 @@ Shell::Shell(Services& services) : services_(services) {
 }
 
 Shell::~Shell() {
+    delete stampWatch_.data(); // a window that outlives the shell writes no stamp for it
     writePendingStamp();
     // Windows still open when the shell goes (a test that ends early) go with it.
     delete main_.data();
@@ -107,6 +72,7 @@ bool Shell::start(const QString& savedReadingPath) {
     services_.seedRandom();
     checkUpdateReminder();
     useVerdanaFaceByDefault();
+    installInstantAccessKeys();
     showMainWindow();
     drawPromotion();
     if (!savedReadingPath.isEmpty() && main_) {
@@ -115,7 +81,7 @@ bool Shell::start(const QString& savedReadingPath) {
     QWidget* shown = result_ ? static_cast<QWidget*>(result_) : main_;
     if (!pendingStamp_.empty() && shown) {
         // Writing and syncing the settings file would delay the window's first paint.
-        runAfterFirstPaint(*shown, [this] { writePendingStamp(); });
+        stampWatch_ = runAfterFirstPaint(*shown, [this] { writePendingStamp(); });
     }
     // So would joining the session bus (some 2.5 M instructions, about 3 % of the start): it
     // follows the first paint, or a second at the latest (a window that never paints, such as
@@ -290,6 +256,13 @@ void Shell::closeForSwitch(QWidget* window) {
     switching_ = true;
     window->close();
     switching_ = false;
+    // Qt 6.4's Fusion style keys the pixmaps it caches (buttons, frames, lists) by the palette's
+    // cacheKey(), and every control of a window made afresh has a palette copy with a key of its
+    // own (QWidget resolves each control's palette into a new copy). Nothing cached for the
+    // window that goes is ever found again, so it goes with it; kept, it filled the cache to
+    // its 10 MiB limit over a hundred switches. shell_test's memoryStaysFlat fails if a new
+    // window's controls come to share their palettes' keys with the old one's.
+    QPixmapCache::clear();
 }
 
 void Shell::workingWindowClosed(QWidget* window) {
@@ -344,14 +317,12 @@ void Shell::makeResultWindow() {
 
 void Shell::showMainWindow() {
     makeMainWindow();
-    showCentred(*main_);
-    main_->activateWindow();
+    showWorkingWindow(*main_);
 }
 
 void Shell::showResultWindow() {
     makeResultWindow();
-    showCentred(*result_);
-    result_->activateWindow();
+    showWorkingWindow(*result_);
 }
 
 void Shell::showFarewellWindow() {

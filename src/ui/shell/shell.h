@@ -122,6 +122,7 @@ private:
     QTimer handOverTimer_;   // looks again while a modal window keeps them waiting
     int startLoopLevel_ = 0; // the event-loop depth start() ran at
     bool acceptingHandOvers_ = false;
+    QPointer<QObject> stampWatch_; // writes the pending stamp after the first paint
 };
 
 } // namespace zelvorin

@@ -104,10 +104,40 @@ QPalette fixedPalette(const QColor& background) {
     return palette;
 }
 
+namespace {
+
+QPalette& savedDesktopPalette() {
+    static QPalette palette;
+    return palette;
+}
+
+bool desktopPaletteSaved = false;
+
+} // namespace
+
+void useFixedPaletteByDefault() {
+    static const QPalette windows = fixedPalette(colors::WindowPink);
+    static const QPalette menus = fixedPalette(fixedPalette(Qt::white).color(QPalette::Button));
+    if (QGuiApplication::palette() == windows) {
+        return;
+    }
+    savedDesktopPalette() = QGuiApplication::palette();
+    desktopPaletteSaved = true;
+    // Setting the application's palette drops the palettes a desktop theme gives classes of
+    // controls; the menus' one is set after it.
+    QApplication::setPalette(windows);
+    QApplication::setPalette(menus, "QMenu");
+}
+
+QPalette desktopPalette() {
+    return desktopPaletteSaved ? savedDesktopPalette() : QGuiApplication::palette();
+}
+
 void prepareWindow(QWidget& window, const QColor& background) {
     window.setWindowTitle(kWindowCaption);
     window.setWindowIcon(programIcon());
     window.setFont(verdana(8.25));
+    useFixedPaletteByDefault();
     window.setPalette(fixedPalette(background));
     window.setAutoFillBackground(true);
 }
@@ -121,13 +151,6 @@ QPoint centredTopLeft(const QRect& frame, const QRect& available) {
 void moveToScreenCentre(QWidget& window) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window.move(centredTopLeft(window.frameGeometry(), screen->availableGeometry()));
-    }
-}
-
-void prepareMenus(QWidget& window) {
-    const QPalette palette = fixedPalette(fixedPalette(Qt::white).color(QPalette::Button));
-    for (QMenu* menu : window.findChildren<QMenu*>()) {
-        menu->setPalette(palette);
     }
 }
 

@@ -67,9 +67,12 @@ void useVerdanaFaceByDefault();
 // backgrounds. `background` fills the window; controls keep the button face.
 QPalette fixedPalette(const QColor& background);
 
-// Sets up a top-level window: caption, icon, the fixed palette on `background`, and the default
-// font. The window's menus, which open as windows of their own, take the fixed palette too.
-void prepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
+// Makes the fixed palette on the window pink the application's palette, and the fixed palette on
+// the button face the palette of every menu, so that the windows, their controls and the
+// windows of their own that they open (menus, context menus, the date lists' drop-downs) keep
+// the same light look under any desktop theme. Done once; a window prepared later does it if
+// need be.
+void useFixedPaletteByDefault();
 
 // The top-left corner of a window whose frame is `frame` centred in `available` (a screen less
 // its panels). Where the window is larger than the area, it goes no further up or left than the
@@ -80,9 +83,13 @@ QPoint centredTopLeft(const QRect& frame, const QRect& available);
 // Moves a top-level window, not yet shown, to open centred on the primary screen, so placed.
 void moveToScreenCentre(QWidget& window);
 
-// Gives the menus of a prepared window the fixed palette on the button face: call it once the
-// menus are built.
-void prepareMenus(QWidget& window);
+// The palette the desktop gave the application before the fixed one replaced it: message boxes
+// and Qt's own file dialogs are the desktop's and keep its look.
+QPalette desktopPalette();
+
+// Sets up a top-level window: caption, icon, the fixed palette on `background`, and the default
+// font.
+void prepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
 
 // Makes `label` a plain-text label placed by twips, transparent unless given a background.
 QLabel* setUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,

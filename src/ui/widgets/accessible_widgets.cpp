@@ -363,11 +363,15 @@ NamedList::NamedList(QWidget* parent) : QComboBox(parent) {
 }
 
 void NamedList::changeEvent(QEvent* event) {
-    // QComboBox makes its drop-down (a window of its own, with a list view) at the first change
-    // of font, which every list here gets while its window is built, long before anyone opens
-    // it. Until the drop-down exists, a change of font asks nothing of it. (QComboBox would also
-    // forget its size hint here; none has been asked for by then, as the lists are placed by
-    // their windows' measures, and their hints match a plain QComboBox's.)
+    // Qt 6.4's QComboBox::changeEvent() answers a change of font by asking for its view (which
+    // makes the drop-down, a window of its own with a list view) to give it the font, and by
+    // forgetting its size hint. Every list here gets such a change while its window is built,
+    // long before anyone opens it, so until the drop-down exists the step is skipped: the
+    // drop-down, made when first opened, takes the list's font then. No size hint has been asked
+    // for by then, as the windows place the lists by their own measures.
+    // main_window_test's dropDownsOpenInTheListsOwnFont fails if a Qt upgrade changes this: it
+    // checks that no drop-down exists before the first opening, that it opens in the list's
+    // font, and that each list's size hint is a plain QComboBox's.
     if (event->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
         QWidget::changeEvent(event);
         return;

@@ -147,7 +147,8 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     pressOnEnter({findButton_, openButton_});
 
     // "&File" and "&Find My Astro Travel Traits" share Alt+F. Alt+F presses the find button,
-    // the window's main action, at once; F10 opens the File menu. The keys are caught on the
+    // the window's main action, at once (click(), not animateClick(), which would act 100 ms
+    // later); F10 opens the File menu. The keys are caught on the
     // six controls that can hold the focus here.
     for (QWidget* control : std::initializer_list<QWidget*>{nameEdit_, monthList_, dayList_,
                                                             yearList_, findButton_, openButton_}) {
@@ -168,7 +169,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::ShortcutOverride) {
                 event->accept(); // deliver it as a key press, not as the ambiguous shortcut
             } else if (altF) {
-                findButton_->animateClick();
+                findButton_->click();
             } else {
                 menuBar()->setActiveAction(fileMenu_->menuAction());
             }
@@ -210,7 +211,6 @@ void MainWindow::buildMenus() {
     exit->setObjectName(QStringLiteral("mnuExit"));
 
     addWebMenus(*this, services_, [this] { emit aboutRequested(); });
-    prepareMenus(*this);
 }
 
 void MainWindow::find() {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTextDocument>
@@ -58,6 +59,12 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
     reportBox_->setObjectName(QStringLiteral("RTB"));
     reportBox_->setAccessibleName(QStringLiteral("Report"));
     reportBox_->setGeometry(twips(30, 480, 7665, 6135));
+    // Every report runs far past the box (about 1,550 pixels against 409), so its scroll bar
+    // always shows. Asked for from the start, the document is laid out once, at the width beside
+    // the bar; shown only as needed, Qt 6.4's QTextEdit lays it out across the whole box first
+    // and again once the bar appears. report_window_test's reportIsLaidOutOnce fails if a report
+    // comes to be laid out twice.
+    reportBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     reportBox_->setFont(verdana(9.75));
     reportBox_->document()->setDefaultFont(verdana(9.75));
     QPalette boxPalette = reportBox_->palette();
@@ -107,6 +114,17 @@ void ReportWindow::writeReport() {
 void ReportWindow::done(int result) {
     reportBox_->disableReportLinks();
     QDialog::done(result);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event) {
+    // The window has no default button. QDialog would make its first button that presses on
+    // Enter the default and press it on a Return that the report box leaves unused, printing the
+    // report. A focused button takes its own Return and Enter before they come here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    ModalWindow::keyPressEvent(event);
 }
 
 void ReportWindow::saveReading() {

@@ -38,6 +38,9 @@ signals:
     // A PDF file asked for is written, or its failure has been told.
     void pdfFinished();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void writeReport(); // Form_Load
     void saveAsPdf();

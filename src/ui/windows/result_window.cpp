@@ -260,7 +260,6 @@ void ResultWindow::buildMenus() {
     exit->setObjectName(QStringLiteral("mnuExit"));
 
     addWebMenus(*this, services_, [this] { emit aboutRequested(); });
-    prepareMenus(*this);
 }
 
 void ResultWindow::fill(const SignRecord& row, std::size_t catalogueIndex) {
