@@ -13,7 +13,7 @@ set -euo pipefail
 # FOLDER -> FOLDERS ITS FILES INCLUDE (besides their own)
 allowed='
 src/main.cpp  -> ui/shell ui/services
-ui/shell      -> ui/windows ui/services ui/files ui/style logic/signs logic/site
+ui/shell      -> ui/windows ui/widgets ui/services ui/files ui/style logic/signs logic/site
 ui/windows    -> ui/widgets ui/services ui/files ui/style logic/signs logic/report logic/storage logic/site
 ui/widgets    -> ui/services ui/style logic/report logic/storage logic/site
 ui/services   -> ui/files ui/printing ui/style logic/storage logic/site

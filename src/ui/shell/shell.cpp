@@ -40,7 +40,9 @@ Shell::Shell(Services& services) : services_(services) {
 }
 
 Shell::~Shell() {
-    delete stampWatch_.data(); // a window that outlives the shell writes no stamp for it
+    // A window that outlives the shell writes no stamp and joins the bus for no shell.
+    delete stampWatch_.data();
+    delete handOverWatch_.data();
     writePendingStamp();
     // Windows still open when the shell goes (a test that ends early) go with it.
     delete main_.data();
@@ -87,7 +89,7 @@ bool Shell::start(const QString& savedReadingPath) {
     // follows the first paint, or a second at the latest (a window that never paints, such as
     // one started minimised). A start with a file meanwhile waits for the name to appear.
     if (shown) {
-        runAfterFirstPaint(*shown, [this] { acceptHandOvers(); });
+        handOverWatch_ = runAfterFirstPaint(*shown, [this] { acceptHandOvers(); });
     }
     QTimer::singleShot(1000, &handOverTimer_, [this] { acceptHandOvers(); });
     return true;

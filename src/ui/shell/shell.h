@@ -122,7 +122,8 @@ private:
     QTimer handOverTimer_;   // looks again while a modal window keeps them waiting
     int startLoopLevel_ = 0; // the event-loop depth start() ran at
     bool acceptingHandOvers_ = false;
-    QPointer<QObject> stampWatch_; // writes the pending stamp after the first paint
+    QPointer<QObject> stampWatch_;    // writes the pending stamp after the first paint
+    QPointer<QObject> handOverWatch_; // joins the session bus after the first paint
 };
 
 } // namespace zelvorin
