@@ -102,6 +102,32 @@ wait_for_end
 start_program QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
 main=$(window_of_width 483) || fail "the main window did not show under the dark theme"
 screenshot "$main" "$x_work/dark.png"
+# The windows it opens of its own belong to it as well: the name box's menu (the menu key, with
+# the focus in the name box) and the month list's drop-down (Tab, then Alt+Down) keep its light
+# look. Each is the program's one new window after its key in window $1.
+popup_after() {
+    local before
+    before=$(xdotool search --onlyvisible --pid "$zelvorin" 2>/dev/null | sort)
+    keys_to "$@"
+    wait_for '[ -n "$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$zelvorin" | sort))" ]' 50 ||
+        return 1
+    comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$zelvorin" | sort) | head -n 1
+}
+light_enough() {
+    local brightness
+    brightness=$(convert "$1" -colorspace Gray -format '%[fx:int(100*mean)]' info:)
+    [ "$brightness" -ge 60 ] || fail "$2 turns dark under the dark theme ($brightness % bright)"
+}
+menu=$(popup_after "$main" Menu) || fail "the menu key opened no menu in the name box"
+screenshot "$menu" "$x_work/dark-menu.png"
+light_enough "$x_work/dark-menu.png" "the name box's menu"
+xdotool key Escape
+wait_for "! shown $menu" 50 || fail "Escape did not close the name box's menu"
+drop_down=$(popup_after "$main" Tab alt+Down) || fail "Alt+Down did not open the month list's drop-down"
+screenshot "$drop_down" "$x_work/dark-drop-down.png"
+light_enough "$x_work/dark-drop-down.png" "the month list's drop-down"
+xdotool key Escape
+wait_for "! shown $drop_down" 50 || fail "Escape did not close the drop-down"
 keys_to "$main" alt+o
 dialog=$(window_named 'Select the source file' '' 50) || fail "Alt+O did not open the Open dialog"
 screenshot "$dialog" "$x_work/dark-dialog.png"
