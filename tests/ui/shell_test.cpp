@@ -45,6 +45,15 @@ void closeWithCloseBox(QWidget* window) {
 const QString kUpdateQuestion = QStringLiteral(
     "There maybe an update to this software available\rDo you want to check for an update?");
 
+// Ann's saved reading, born 30 July 1990: four scrambled lines, each ended with CR LF.
+QByteArray annsReading() {
+    std::string bytes;
+    for (const char* line : {"Ann", "July", "30", "1990"}) {
+        bytes += scrambleText(line) + "\r\n";
+    }
+    return QByteArray::fromStdString(bytes);
+}
+
 } // namespace
 
 class ShellTest : public QObject {
@@ -170,9 +179,7 @@ void ShellTest::runningCopyOpensAReadingHandedToIt() {
     QFETCH(QString, modal);
     QFETCH(QStringList, told);
     QTemporaryDir dir;
-    const QByteArray ann =
-        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("July") + "\r\n" +
-                                  scrambleText("30") + "\r\n" + scrambleText("1990") + "\r\n");
+    const QByteArray ann = annsReading();
     for (const auto& [name, bytes] :
          {std::pair{"ann.zvn", ann}, std::pair{"damaged.zvn", QByteArray("{\\rtf1 no}\r\n")}}) {
         QFile saved(dir.filePath(name));
@@ -626,9 +633,7 @@ void ShellTest::startUpOpensTheNamedReading() {
     QFETCH(QString, window);
 
     QTemporaryDir dir;
-    const QByteArray ann =
-        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("July") + "\r\n" +
-                                  scrambleText("30") + "\r\n" + scrambleText("1990") + "\r\n");
+    const QByteArray ann = annsReading();
     for (const auto& [name, bytes] :
          {std::pair{"ann.zvn", ann}, std::pair{"ann.txt", ann}, std::pair{"ann.ZVN", ann},
           std::pair{"damaged.zvn", QByteArray("{\\rtf1 not a reading}\r\n")}}) {

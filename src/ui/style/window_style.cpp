@@ -154,16 +154,21 @@ void moveToScreenCentre(QWidget& window) {
     }
 }
 
+void placeText(QWidget* widget, const char* objectName, const QRect& box, const QFont& font,
+               const QColor& color) {
+    widget->setObjectName(QString::fromLatin1(objectName));
+    widget->setGeometry(box);
+    widget->setFont(font);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
 QLabel* setUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
                    const QFont& font, const QColor& color) {
-    label->setObjectName(QString::fromLatin1(objectName));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setGeometry(box);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    placeText(label, objectName, box, font, color);
     return label;
 }
 

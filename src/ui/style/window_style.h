@@ -91,6 +91,11 @@ QPalette desktopPalette();
 // font.
 void prepareWindow(QWidget& window, const QColor& background = colors::WindowPink);
 
+// Names a control that shows a text, places it at `box` (from twips) and gives it `font` and its
+// text `color`.
+void placeText(QWidget* widget, const char* objectName, const QRect& box, const QFont& font,
+               const QColor& color);
+
 // Makes `label` a plain-text label placed by twips, transparent unless given a background.
 QLabel* setUpLabel(QLabel* label, const char* objectName, const QString& text, const QRect& box,
                    const QFont& font, const QColor& color = Qt::black);

@@ -1,5 +1,7 @@
 #include "ui/widgets/link_label.h"
 
+#include "ui/style/window_style.h"
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,13 +55,8 @@ QAccessibleInterface* linkLabelAccessible(const QString& className, QObject* obj
 LinkLabel* addLinkLabel(QWidget* parent, const char* objectName, const QString& text,
                         const QRect& box, const QFont& font, const QColor& color) {
     auto* label = new LinkLabel(parent);
-    label->setObjectName(QString::fromLatin1(objectName));
     label->setText(text);
-    label->setGeometry(box);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    placeText(label, objectName, box, font, color);
     return label;
 }
 
