@@ -56,17 +56,7 @@ windows_of() {
 
 # The program's message box (captioned "Zelvorin") shown by process $1; waits up to 10 s.
 message_of() {
-    local id _
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --name '^Zelvorin$' 2>/dev/null); do
-            if [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$1" ]; then
-                echo "$id"
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
-    return 1
+    window_named Zelvorin '' 100 "$1"
 }
 
 # Presses Return in window $1 (a message box's OK).

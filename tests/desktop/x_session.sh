@@ -108,11 +108,15 @@ start_program() {
 }
 
 # The visible window named $1 (an extended regular expression for the whole title) whose width
-# is $2 pixels, or of any width if $2 is empty; waits up to $3 tenths of a second.
+# is $2 pixels, or of any width if $2 is empty; waits up to $3 tenths of a second. With $4, only a
+# window of that process.
 window_named() {
     local id _
     for _ in $(seq "${3:-100}"); do
         for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            if [ -n "${4:-}" ] && [ "$(xdotool getwindowpid "$id" 2>/dev/null)" != "$4" ]; then
+                continue
+            fi
             if [ -z "$2" ] || xdotool getwindowgeometry "$id" | grep -q "Geometry: $2x"; then
                 echo "$id"
                 return 0
