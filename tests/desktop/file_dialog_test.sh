@@ -8,11 +8,9 @@
 # replaces it.
 #   file_dialog_test.sh PATH_TO_ZELVORIN
 set -euo pipefail
-if [ -z "${ZELVORIN_FILE_DIALOG_TEST_BUS:-}" ]; then
-    ZELVORIN_FILE_DIALOG_TEST_BUS=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
-fi
 program=$(realpath "$1") # the dialogs open in a folder of the test's own
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+x_private_session_bus "$@"
 # The portal's document store mounts itself in the runtime folder: unmounted before it goes.
 trap 'fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null || true; x_cleanup' EXIT
 x_session_start wm

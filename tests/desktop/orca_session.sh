@@ -1,14 +1,13 @@
 # Sourced after x_session.sh by a test that hears the program through the Orca screen reader:
 # starts the accessibility bus, a speech server whose one voice appends every text it is given
 # to $spoken (one line each), and Orca; then `hear KEYS... -- PHRASE...` presses keys and waits
-# for the phrases. Must run inside a D-Bus session of the test's own (dbus-run-session).
+# for the phrases. Must run inside a D-Bus session of the test's own (x_private_session_bus).
 
 spoken=$x_work/spoken.txt
 : >"$spoken"
 
 orca_session_start() {
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$x_work/at-spi.log" 2>&1 &
-    x_pids+=($!)
+    x_accessibility_bus_start
 
     local conf=$x_work/speechd
     mkdir -p "$conf/modules" "$x_work/speechd-log" "$XDG_RUNTIME_DIR/speech-dispatcher"

@@ -7,12 +7,8 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-if [ "${ZELVORIN_IN_PRIVATE_BUS:-}" != 1 ]; then
-    export ZELVORIN_IN_PRIVATE_BUS=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
-
 source "$here/x_session.sh"
+x_private_session_bus "$@"
 source "$here/orca_session.sh"
 x_session_start wm
 orca_session_start
