@@ -92,6 +92,7 @@ private slots:
     void fileDialogIsBuiltWhenMade();
     void preparedDialogIsTheOneShown_data();
     void preparedDialogIsTheOneShown();
+    void dialogNeverShownKeepsNoState();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -594,6 +595,23 @@ void QtServicesTest::preparedDialogIsTheOneShown() {
         QCOMPARE(shown, preparedAddress);
         QVERIFY(prepared.isNull()); // used once, and gone: the next hidden one is a fresh one
     }
+}
+
+// A dialog made ahead of time and never shown leaves Qt's dialog state file as it was, though
+// Qt writes a dialog's state whenever one is destroyed.
+void QtServicesTest::dialogNeverShownKeepsNoState() {
+    const QString state =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+    QFile::remove(state);
+    {
+        QtServices services;
+        QWidget window;
+        services.prepareFileDialog(&window, FileDialogKind::Save);
+        window.show();
+        QTRY_VERIFY(hiddenFileDialog());
+    }
+    QVERIFY(!hiddenFileDialog());
+    QVERIFY(!QFile::exists(state));
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {

@@ -139,8 +139,9 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kNowhere);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, kNowhere);
         // The dialog is gone and has written its state. A file that could not be read is not
-        // replaced.
-        if (!old_ || !folder_.isValid()) {
+        // replaced, nor one that only dialogs made ahead of time and never shown have written
+        // (Qt writes a dialog's state whenever it is destroyed).
+        if (!old_ || !folder_.isValid() || !shown_) {
             return;
         }
         const auto changed = readWholeFile(copyPath(), kMaxBytes);
@@ -148,6 +149,9 @@ public:
             writeWholeFile(file_, *changed);
         }
     }
+    // A dialog under this guard has been shown: its state is worth keeping.
+    void dialogShown() { shown_ = true; }
+
     DialogStateGuard(const DialogStateGuard&) = delete;
     DialogStateGuard& operator=(const DialogStateGuard&) = delete;
 
@@ -161,6 +165,7 @@ private:
     QString file_;
     std::optional<QByteArray> old_; // the file's bytes; nothing when it could not be read
     QTemporaryDir folder_;
+    bool shown_ = false;
 };
 
 namespace {
@@ -349,6 +354,7 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
             dialog = makeFileDialog(kind);
         }
         ++choosingFile_;
+        state->dialogShown();
         dialog->setWindowTitle(title);
         dialog->setNameFilter(qtFileFilter(filter));
         // A Save dialog is given no extension to add: a desktop's own dialog (GTK's) asks about
