@@ -50,8 +50,8 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -1058,7 +1058,10 @@ void FileSystemTest::dialogRow(const QString& fault, const QString& action) {
     // What stood in the file's or the lock's place is left as it was, and so is a state that
     // could not be copied; nothing is left in the temporary folder.
     if (fault == "full temporary folder") {
-        QCOMPARE(snapshot(config).value("QtProject.conf"), kept);
+        // The dialog's state is copied into the user's runtime folder, not the full one, and
+        // kept: the dialog's new state replaces the old.
+        const QByteArray now = snapshot(config).value("QtProject.conf");
+        QVERIFY2(now.startsWith("[FileDialog]") && now != kept, now.constData());
         QCOMPARE(describe(snapshot(temporary)), describe(temporaryBefore));
     } else {
         QCOMPARE(

@@ -2,6 +2,7 @@
 #include "ui/services/qt_services.h"
 #include "window_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -87,6 +89,10 @@ private slots:
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
     void dialogKeepsItsStateInQtsOwnFile();
+    void fileDialogIsBuiltWhenMade();
+    void preparedDialogIsTheOneShown_data();
+    void preparedDialogIsTheOneShown();
+    void dialogNeverShownKeepsNoState();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -497,6 +503,115 @@ void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
     const QSettings kept(state, QSettings::IniFormat);
     QCOMPARE(kept.value("FileDialog/lastVisited").toUrl(), QUrl::fromLocalFile(folder.path()));
     QFile::remove(state);
+}
+
+// Making a file dialog ahead of time pays only because Qt builds its widgets, icons included,
+// when the dialog is made rather than when it is shown; the services also take a dialog with no
+// widgets for the desktop's own and then make none ahead.
+void QtServicesTest::fileDialogIsBuiltWhenMade() {
+    const QFileDialog dialog(nullptr, "Save");
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(dialog.findChild<QListView*>("listView"));
+    QVERIFY(dialog.findChild<QLineEdit*>("fileNameEdit"));
+    QVERIFY(!dialog.findChild<QAbstractButton*>("backButton")->icon().isNull());
+}
+
+// The hidden file dialog of the services, if there is one.
+static QFileDialog* hiddenFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && !dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+void QtServicesTest::preparedDialogIsTheOneShown_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("nameFilter"); // as the dialog shows it
+    QTest::addColumn<QString>("dialogSuffix");
+
+    QTest::newRow("Open") << false << "Select the source file"
+                          << "Sornavel (*.zvn)|*.zvn"
+                          << "zvn"
+                          << "Sornavel (*.zvn)"
+                          << "zvn";
+    QTest::newRow("Save") << true << "Save Your Zelvorin Result ...."
+                          << "Rich Text Format | *.zvn"
+                          << "zvn"
+                          << "Rich Text Format (*.zvn)" << QString();
+    QTest::newRow("PDF") << true << "Save the Report as PDF"
+                         << "PDF Document|*.pdf"
+                         << "pdf"
+                         << "PDF Document (*.pdf)" << QString();
+}
+
+// A dialog made ahead of time, once its window has painted, is the one each call shows, with the
+// call's title, filter and mode; it serves one call, and the next gets a fresh one.
+void QtServicesTest::preparedDialogIsTheOneShown() {
+    QFETCH(bool, save);
+    const FileDialogKind kind = save ? FileDialogKind::Save : FileDialogKind::Open;
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, suffix);
+    QFETCH(QString, nameFilter);
+    QFETCH(QString, dialogSuffix);
+    QtServices services;
+    QWidget window;
+    services.prepareFileDialog(&window, kind);
+    QTest::qWait(400);
+    QVERIFY(!hiddenFileDialog()); // nothing is made before the window has painted
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    for (int use = 0; use < 2; ++use) {
+        QTRY_VERIFY(hiddenFileDialog());
+        const QPointer<QFileDialog> prepared = hiddenFileDialog();
+        const QFileDialog* const preparedAddress = prepared.data();
+        const QFileDialog* shown = nullptr; // compared only: it is gone once used
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog;
+                QCOMPARE(dialog->windowTitle(), title);
+                QCOMPARE(dialog->nameFilters(), QStringList{nameFilter});
+                QCOMPARE(dialog->acceptMode(), kind == FileDialogKind::Save
+                                                   ? QFileDialog::AcceptSave
+                                                   : QFileDialog::AcceptOpen);
+                QCOMPARE(dialog->fileMode(), kind == FileDialogKind::Save
+                                                 ? QFileDialog::AnyFile
+                                                 : QFileDialog::ExistingFile);
+                QCOMPARE(dialog->defaultSuffix(), dialogSuffix);
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+        QCOMPARE(services.chooseFile(kind, title, filter, suffix), QString());
+        poll.stop();
+        QVERIFY(shown);
+        QCOMPARE(shown, preparedAddress);
+        QVERIFY(prepared.isNull()); // used once, and gone: the next hidden one is a fresh one
+    }
+}
+
+// A dialog made ahead of time and never shown leaves Qt's dialog state file as it was, though
+// Qt writes a dialog's state whenever one is destroyed.
+void QtServicesTest::dialogNeverShownKeepsNoState() {
+    const QString state =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+    QFile::remove(state);
+    {
+        QtServices services;
+        QWidget window;
+        services.prepareFileDialog(&window, FileDialogKind::Save);
+        window.show();
+        QTRY_VERIFY(hiddenFileDialog());
+    }
+    QVERIFY(!hiddenFileDialog());
+    QVERIFY(!QFile::exists(state));
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -95,18 +96,35 @@ private:
     std::optional<QByteArray> bytes_; // the file's bytes; nothing when it could not be read
 };
 
+} // namespace
+
 // Qt's file dialog keeps its state (the folder last visited, its history and side bar) in
 // QSettings(QSettings::UserScope, "QtProject"), that is QtProject.conf in the user's
 // configuration folder: read when a dialog is made, written when it is destroyed (Qt 6.4,
 // QFileDialogPrivate::init and saveSettings). QSettings waits without limit on that file's lock
 // (for ever where a folder stands in its place), and opening a pipe put where the file was
-// blocks. So while a dialog exists, QSettings' user and system paths name a folder of the
-// guard's own, removed with it: the file is copied there first, read without waiting, and a
-// changed copy is written back whole afterwards (ui/files/whole_file.h). Whatever state
-// QtProject.conf and its lock are in, a dialog opens and closes at once; at worst it forgets
-// where it was. The file_system test's dialog rows fail if a dialog reaches QtProject.conf or its
-// lock around these paths, and qt_services_test's dialogKeepsItsStateInQtsOwnFile fails if Qt
-// stops keeping its state in that file through them.
+// blocks. So while a dialog exists, one made ahead of time and waiting hidden included, QSettings'
+// user and system paths name a folder of the guard's own, removed with it (one guard at a time,
+// shared by every dialog that exists, QtServices::dialogState): the file is copied there first,
+// read without waiting, and a changed copy is written back whole afterwards
+// (ui/files/whole_file.h). Whatever state QtProject.conf and its lock are in, a dialog opens and
+// closes at once; at worst it forgets where it was. The file_system test's dialog rows fail if a
+// dialog reaches QtProject.conf or its lock around these paths, and qt_services_test's
+// dialogKeepsItsStateInQtsOwnFile fails if Qt stops keeping its state in that file through them.
+//
+// The guard's folder lies in the user's runtime folder where that is the user's own: a memory
+// file system that the end of the session empties, so that a copy ended by a signal while a
+// dialog exists (for most of a run, with the dialogs made ahead) leaves nothing that lasts.
+// Elsewhere it lies in the temporary folder.
+QString dialogStateFolderTemplate() {
+    const QString name = QStringLiteral("/zelvorin-dialog-XXXXXX");
+    const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    const bool ownRuntime = runtime.isAbsolute() && runtime.isDir() && !runtime.isSymLink() &&
+                            runtime.ownerId() == ::geteuid() &&
+                            !(runtime.permissions() & (QFile::WriteGroup | QFile::WriteOther));
+    return (ownRuntime ? runtime.absoluteFilePath() : QDir::tempPath()) + name;
+}
+
 class DialogStateGuard {
 public:
     DialogStateGuard() : file_(configFolder() + QStringLiteral("/QtProject.conf")) {
@@ -135,8 +153,9 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kNowhere);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, kNowhere);
         // The dialog is gone and has written its state. A file that could not be read is not
-        // replaced.
-        if (!old_ || !folder_.isValid()) {
+        // replaced, nor one that only dialogs made ahead of time and never shown have written
+        // (Qt writes a dialog's state whenever it is destroyed).
+        if (!old_ || !folder_.isValid() || !shown_) {
             return;
         }
         const auto changed = readWholeFile(copyPath(), kMaxBytes);
@@ -144,6 +163,9 @@ public:
             writeWholeFile(file_, *changed);
         }
     }
+    // A dialog under this guard has been shown: its state is worth keeping.
+    void dialogShown() { shown_ = true; }
+
     DialogStateGuard(const DialogStateGuard&) = delete;
     DialogStateGuard& operator=(const DialogStateGuard&) = delete;
 
@@ -156,8 +178,56 @@ private:
 
     QString file_;
     std::optional<QByteArray> old_; // the file's bytes; nothing when it could not be read
-    QTemporaryDir folder_;
+    QTemporaryDir folder_{dialogStateFolderTemplate()};
+    bool shown_ = false;
 };
+
+namespace {
+
+// How long a window that has painted for the first time idles before a file dialog is made
+// ahead of time for it: past its start (the running-copy bus and the settings stamp follow the
+// first paint at once), and shorter than a person takes to reach for a button.
+constexpr int kPrepareDelayMs = 250;
+
+// Runs `action` once `window` has painted for the first time; a child of the window, so it goes
+// with it.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> action)
+        : QObject(&window), action_(std::move(action)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// A file dialog of `kind`, as chooseFile shows it but for its title, filter and default
+// extension, which each call sets.
+std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
+    const bool save = kind == FileDialogKind::Save;
+    auto dialog = std::make_unique<QFileDialog>(nullptr, kProgramTitle);
+    dialog->setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return dialog;
+}
+
+std::size_t kindIndex(FileDialogKind kind) {
+    return kind == FileDialogKind::Save ? 1 : 0;
+}
 
 // `name` with `suffix` added when its file name has no extension, as Qt's dialog adds its
 // default suffix; a folder keeps its name.
@@ -285,22 +355,39 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
     const bool save = kind == FileDialogKind::Save;
     QString chosen;
     {
-        const DialogStateGuard state; // outlives the dialog, which writes its state as it goes
-        QFileDialog dialog(nullptr, title, QString(), qtFileFilter(filter));
-        dialog.setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        // Declared first, so destroyed last: the guard outlives the dialog, which writes its
+        // state as it goes.
+        std::shared_ptr<DialogStateGuard> state = std::move(prepared_[kindIndex(kind)].state);
+        std::unique_ptr<QFileDialog> dialog = std::move(prepared_[kindIndex(kind)].dialog);
+        // A dialog made ahead of time read Qt's dialog state when it was made, and this one is
+        // about to change it: the other kind's goes now, writing its state first, so that this
+        // dialog's is the one kept; a fresh one is made once this one is done.
+        for (PreparedDialog& other : prepared_) {
+            other.dialog.reset();
+            other.state.reset();
+        }
+        if (!dialog) {
+            state = dialogState();
+            dialog = makeFileDialog(kind);
+        }
+        ++choosingFile_;
+        state->dialogShown();
+        dialog->setWindowTitle(title);
+        dialog->setNameFilter(qtFileFilter(filter));
         // A Save dialog is given no extension to add: a desktop's own dialog (GTK's) asks about
         // the name as typed, before Qt adds the extension, so it would replace "keep.zvn"
         // unasked when "keep" was typed. The extension is added below, where the name it makes
         // can be asked about.
-        if (!save) {
-            dialog.setDefaultSuffix(defaultSuffix);
+        dialog->setDefaultSuffix(save ? QString() : defaultSuffix);
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+            chosen = dialog->selectedFiles().constFirst();
         }
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles().constFirst();
-        }
+        dialog.reset(); // used once: it writes its state, and a fresh one is made
+        state.reset();
+        --choosingFile_;
     }
+    prepareFileDialogSoon(FileDialogKind::Open);
+    prepareFileDialogSoon(FileDialogKind::Save);
     if (!save || chosen.isEmpty()) {
         return chosen;
     }
@@ -311,6 +398,52 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
         return {};
     }
     return named;
+}
+
+void QtServices::prepareFileDialog(QWidget* window, FileDialogKind kind) {
+    if (!window || nativeFileDialogs_) {
+        return;
+    }
+    prepared_[kindIndex(kind)].window = window;
+    new AfterFirstPaint(*window, [this, kind] { prepareFileDialogSoon(kind); });
+}
+
+void QtServices::prepareFileDialogSoon(FileDialogKind kind) {
+    if (QWidget* window = prepared_[kindIndex(kind)].window) {
+        QTimer::singleShot(kPrepareDelayMs, window, [this, kind] { prepareFileDialogNow(kind); });
+    }
+}
+
+void QtServices::prepareFileDialogNow(FileDialogKind kind) {
+    PreparedDialog& ready = prepared_[kindIndex(kind)];
+    if (nativeFileDialogs_ || !ready.window || ready.dialog || choosingFile_ > 0) {
+        return;
+    }
+    // Making a dialog costs some 60 ms of the UI thread; input that arrives meanwhile waits that
+    // long, once per dialog. Showing it later costs a tenth of making it.
+    std::shared_ptr<DialogStateGuard> state = dialogState();
+    std::unique_ptr<QFileDialog> dialog = makeFileDialog(kind);
+    // Qt 6.4 builds the dialog's widgets, their icons included, in QFileDialog's constructor
+    // (QFileDialogPrivate::init calls createWidgets), unless the platform theme supplies a dialog
+    // of its own (GTK's, the desktop portal's), whose window exists only while it is shown and
+    // which Qt makes no widgets for. Such a dialog gains nothing from being made early, and none
+    // is made ahead again. qt_services_test's fileDialogIsBuiltWhenMade fails if Qt stops
+    // building the widgets in the constructor.
+    if (!dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+        nativeFileDialogs_ = true;
+        return;
+    }
+    ready.state = std::move(state);
+    ready.dialog = std::move(dialog);
+}
+
+std::shared_ptr<DialogStateGuard> QtServices::dialogState() {
+    std::shared_ptr<DialogStateGuard> state = dialogState_.lock();
+    if (!state) {
+        state = std::make_shared<DialogStateGuard>();
+        dialogState_ = state;
+    }
+    return state;
 }
 
 bool QtServices::hasDefaultPrinter(QString* whyNone) {

@@ -3,10 +3,16 @@
 #include "ui/services/running_copy.h"
 #include "ui/services/services.h"
 
+#include <QPointer>
+#include <array>
 #include <memory>
 #include <random>
 
+class QFileDialog;
+
 namespace zelvorin {
+
+class DialogStateGuard;
 
 // The program's own services, on Qt.
 class QtServices final : public Services {
@@ -27,6 +33,7 @@ public:
     float random() override;
     QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                        const QString& defaultSuffix) override;
+    void prepareFileDialog(QWidget* window, FileDialogKind kind) override;
     bool hasDefaultPrinter(QString* whyNone) override;
     bool printToDefaultPrinter(const QTextDocument& document) override;
     void endProgram() override;
@@ -38,6 +45,24 @@ private:
     // The print server's answer (a ZelvorinPrintServer value) within `timeoutMs`, asked on a
     // thread of its own while this one goes on painting.
     int askPrintServer(int timeoutMs);
+
+    // A dialog of `kind` made ahead of time, after kPrepareDelayMs, if its window still wants
+    // one and none is made or shown.
+    void prepareFileDialogSoon(FileDialogKind kind);
+    void prepareFileDialogNow(FileDialogKind kind);
+    // Qt's dialog state guarded for one more dialog: the guard in force, or a new one.
+    std::shared_ptr<DialogStateGuard> dialogState();
+
+    // A dialog made ahead of time, with the guard that has been over it since it was made.
+    struct PreparedDialog {
+        std::shared_ptr<DialogStateGuard> state;
+        std::unique_ptr<QFileDialog> dialog;
+        QPointer<QWidget> window; // the window that wants it
+    };
+    std::array<PreparedDialog, 2> prepared_; // by FileDialogKind
+    std::weak_ptr<DialogStateGuard> dialogState_;
+    int choosingFile_ = 0;           // chooseFile calls running
+    bool nativeFileDialogs_ = false; // the desktop supplies the dialogs: none is made ahead
 
     RunningCopy runningCopy_;
     bool startedByDesktopBus_ = false;

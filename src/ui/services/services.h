@@ -74,6 +74,12 @@ public:
     virtual QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                                const QString& defaultSuffix) = 0;
 
+    // A hint from a window that will soon ask chooseFile for a dialog of `kind`: the dialog is
+    // made ahead of time, hidden, once `window` has painted for the first time and idled a while,
+    // so that it appears at once when asked for. Nothing is shown. A dialog made this way serves
+    // one chooseFile; a fresh one is made again, the same way, for as long as `window` exists.
+    virtual void prepareFileDialog(QWidget* window, FileDialogKind kind) = 0;
+
     // The system's default printer: whether there is one, and printing a document to it
     // without a dialog (false when the job failed). A print server that has not answered within
     // kPrinterLookupLimitMs (the windows painting meanwhile) counts as no printer; when there is
