@@ -6,6 +6,10 @@ else) beside it.
 
     actions.py PLATFORM RUNS BIN_FOLDER [--instructions]
 
+ONLY="Back;PDF written" runs only the actions named. With --instructions, KEEP_PROFILES=FOLDER
+keeps each process's callgrind dumps there (one folder a process, one dump a paint), for
+callgrind_annotate.
+
 PLATFORM is offscreen or xcb ($DISPLAY, with a window manager). On X11 the input goes through the
 X server with xdotool (XTest): keys to the focused window, clicks at a control's place on the
 screen. Offscreen, where no window system exists, the probe hands it to the program's windows
@@ -195,6 +199,9 @@ def run_action(platform, command, folder, home, before, step, again, settle, cou
         for pdf in glob.glob(os.path.join(folder["root"], "*.pdf")):
             os.remove(pdf)
         if callgrind_dir:
+            if os.environ.get("KEEP_PROFILES"):
+                shutil.copytree(callgrind_dir, os.path.join(
+                    os.environ["KEEP_PROFILES"], os.path.basename(callgrind_dir)))
             shutil.rmtree(callgrind_dir)
     return results
 
@@ -231,7 +238,10 @@ def main():
         warm.end()
         print(f"{'action, ' + name:28} {'first':>9} {'floor':>9} {'later':>9} {'floor':>9}"
               f"   ({'instructions' if count else 'median of ' + str(runs) + ' processes'})")
+        only = [t for t in os.environ.get("ONLY", "").split(";") if t]
         for title, arguments, before, step, again, floor_mode, *written in ACTIONS:
+            if only and title not in only:
+                continue
             mine, theirs = [], []
             for _ in range(runs):
                 mine.append(run_action(platform, [program, *arguments], folder, home, before,

@@ -7,6 +7,7 @@
 #include "ui/printing/print_module.h"
 #include "ui/style/window_style.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
@@ -417,6 +418,15 @@ void QtServices::prepareFileDialogSoon(FileDialogKind kind) {
 void QtServices::prepareFileDialogNow(FileDialogKind kind) {
     PreparedDialog& ready = prepared_[kindIndex(kind)];
     if (nativeFileDialogs_ || !ready.window || ready.dialog || choosingFile_ > 0) {
+        return;
+    }
+    // Not while a screen reader listens: building a file dialog, Qt 6.4 tells it that the
+    // sidebar's first place ("Computer") has the focus (QListView::currentChanged sends a Focus
+    // event without asking whether the list has the focus), and Orca then reads that hidden list
+    // as where the user is. The dialog is then made when asked for, as Qt's own are. The Orca
+    // suite (tests/desktop/orca_test.sh) fails on its Where Am I in the main window if a
+    // dialog is made ahead while Orca runs.
+    if (QAccessible::isActive()) {
         return;
     }
     // Making a dialog costs some 60 ms of the UI thread; input that arrives meanwhile waits that
