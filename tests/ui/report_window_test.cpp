@@ -113,6 +113,7 @@ private slots:
     void noPrinterOffersAPdf_data();
     void noPrinterOffersAPdf();
     void pdfMadeOffTheWindowsThreadIsTheSame();
+    void onePdfServesEverySave();
     void reportIsLaidOutOnce();
     void returnPressesOnlyAFocusedButton_data();
     void returnPressesOnlyAFocusedButton();
@@ -384,6 +385,33 @@ void ReportWindowTest::pdfMadeOffTheWindowsThreadIsTheSame() {
     QCOMPARE(pdfText(pdf), pdfText(reference));
     QVERIFY(!fonts(reference).isEmpty());
     QCOMPARE(fonts(pdf), fonts(reference));
+}
+
+// The PDF is begun when the user says Yes and made while the file is chosen; a cancelled choice
+// keeps it, and every later save of the same window writes those bytes.
+void ReportWindowTest::onePdfServesEverySave() {
+    const QString first = dir_.filePath("first.pdf");
+    const QString second = dir_.filePath("second.pdf");
+    Program program([&](FakeServices& services) {
+        services.hasPrinter = false;
+        services.answers = {MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes};
+        services.fileNames = {QString(), first, second};
+    });
+    program.find("Ann", "March", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    QSignalSpy written(&report, &ReportWindow::pdfFinished);
+    auto* print = child<QPushButton>(&report, "cmdPrint");
+    QTest::mouseClick(print, Qt::LeftButton); // cancelled in the dialog
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(written.wait(20000));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QVERIFY(written.size() == 2 || written.wait(20000));
+
+    QCOMPARE(program.services.dialogs.size(), 3);
+    QCOMPARE(program.services.messages.size(), std::size_t{3}); // the three questions only
+    QVERIFY(readFile(first).startsWith("%PDF-"));
+    QVERIFY(pdfText(first).contains("Ann"));
+    QCOMPARE(readFile(second), readFile(first));
 }
 
 void ReportWindowTest::returnPressesOnlyAFocusedButton_data() {

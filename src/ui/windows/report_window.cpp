@@ -20,16 +20,18 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QThread>
+#include <functional>
+#include <future>
 #include <memory>
 
 namespace zelvorin {
 
 namespace {
 
-// Makes `document` a PDF file at `path`, whole or not at all: the empty text, or why not. The
-// PDF writer reports no failure of its own: the PDF is made in memory, checked, and written
-// like a saved reading, so an old PDF survives any failure.
-QString writePdf(const QTextDocument& document, const QString& path) {
+// The report as the bytes of a PDF file; empty if they could not be made. The PDF writer reports
+// no failure of its own: the PDF is made in memory and checked, and then written like a saved
+// reading, so an old PDF survives any failure.
+QByteArray makePdf(const QTextDocument& document) {
     QBuffer pdfBytes;
     pdfBytes.open(QIODevice::WriteOnly);
     {
@@ -38,9 +40,14 @@ QString writePdf(const QTextDocument& document, const QString& path) {
         document.print(&pdf);
     }
     const QByteArray& bytes = pdfBytes.data();
-    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF")
-               ? writeWholeFile(path, bytes)
-               : QStringLiteral("The PDF could not be made.");
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF") ? bytes : QByteArray();
+}
+
+// A thread, not yet started, that runs `work` and then deletes itself.
+QThread* makeThread(std::function<void()> work) {
+    QThread* thread = QThread::create(std::move(work));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    return thread;
 }
 
 } // namespace
@@ -180,34 +187,53 @@ void ReportWindow::print() {
 }
 
 ReportWindow::~ReportWindow() {
-    // A PDF being written goes on from its own copy of the report; the window waits a while for
-    // it, so that a program ending with this window does not cut the file short.
-    if (pdfWriter_) {
-        pdfWriter_->wait(QDeadlineTimer(kPdfFinishWaitMs));
+    // A PDF being made or written goes on from its own copy of the report; the window waits a
+    // while for it, so that a program ending with this window does not cut the file short.
+    QDeadlineTimer deadline(kPdfFinishWaitMs);
+    for (QThread* thread : {pdfWriter_.data(), pdfMaker_.data()}) {
+        if (thread) {
+            thread->wait(deadline);
+        }
     }
 }
 
+void ReportWindow::startPdf() {
+    if (pdfBytes_.valid()) {
+        return; // the report never changes: one PDF serves every save
+    }
+    // Laying the report out on pages and subsetting its fonts take longer than a frame. They
+    // start when the user asks for a PDF and run on a thread of their own, from a copy of the
+    // report, while the user chooses where the file goes; the window answers and paints
+    // meanwhile. Qt 6.4 lays out, paints to a PDF and subsets fonts on any thread (its font
+    // database is locked, its font caches are per thread); the report window test checks that a
+    // PDF made so holds the same text in the same fonts as one made on the window's thread.
+    auto made = std::make_shared<std::promise<QByteArray>>();
+    pdfBytes_ = made->get_future().share();
+    QTextDocument* copy = reportBox_->document()->clone();
+    QThread* maker = makeThread([copy, made] {
+        made->set_value(makePdf(*copy));
+        delete copy;
+    });
+    copy->moveToThread(maker);
+    pdfMaker_ = maker;
+    maker->start();
+}
+
 void ReportWindow::saveAsPdf() {
+    startPdf();
     const QString path =
         services_.chooseFile(FileDialogKind::Save, QStringLiteral("Save the Report as PDF"),
                              QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }
-    // Laying the report out on pages, subsetting its fonts and writing the file take longer than
-    // a frame: they run on a thread of their own, from a copy of the report, and the window
-    // answers and paints meanwhile. Qt 6.4 lays out, paints to a PDF and subsets fonts on any
-    // thread (its font database is locked, its font caches are per thread); the report window
-    // test checks that a PDF made so holds the same text in the same fonts as one made on the
-    // window's thread.
-    QTextDocument* copy = reportBox_->document()->clone();
+    // Written on a thread too, once made: a slow disk never stops the window.
     const auto reason = std::make_shared<QString>();
-    QThread* writer = QThread::create([copy, path, reason] {
-        *reason = writePdf(*copy, path);
-        delete copy;
+    QThread* writer = makeThread([pdf = pdfBytes_, path, reason] {
+        const QByteArray& bytes = pdf.get();
+        *reason = bytes.isEmpty() ? QStringLiteral("The PDF could not be made.")
+                                  : writeWholeFile(path, bytes);
     });
-    copy->moveToThread(writer);
-    connect(writer, &QThread::finished, writer, &QObject::deleteLater);
     connect(writer, &QThread::finished, this, [this, path, reason] {
         if (!reason->isEmpty()) {
             services_.showMessage(this,

@@ -5,7 +5,9 @@
 #include "ui/style/window_style.h"
 #include "ui/widgets/modal_window.h"
 
+#include <QByteArray>
 #include <QPointer>
+#include <future>
 
 class QThread;
 
@@ -43,11 +45,14 @@ protected:
 
 private:
     void writeReport(); // Form_Load
+    void startPdf();
     void saveAsPdf();
 
     Services& services_;
     const Reading& reading_;
     ReportTextBox* reportBox_ = nullptr;
+    std::shared_future<QByteArray> pdfBytes_; // the report as a PDF, once asked for
+    QPointer<QThread> pdfMaker_;              // the thread making it, while it runs
     QPointer<QThread> pdfWriter_; // the thread writing the last PDF asked for, while it runs
 };
 
