@@ -500,8 +500,9 @@ void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
     QtServices services;
     QCOMPARE(services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn"),
              folder.filePath("kept.zvn"));
-    const QSettings kept(state, QSettings::IniFormat);
-    QCOMPARE(kept.value("FileDialog/lastVisited").toUrl(), QUrl::fromLocalFile(folder.path()));
+    // Written as the closed dialog is destroyed, a moment after it was used.
+    QTRY_COMPARE(QSettings(state, QSettings::IniFormat).value("FileDialog/lastVisited").toUrl(),
+                 QUrl::fromLocalFile(folder.path()));
     QFile::remove(state);
 }
 
@@ -593,7 +594,9 @@ void QtServicesTest::preparedDialogIsTheOneShown() {
         poll.stop();
         QVERIFY(shown);
         QCOMPARE(shown, preparedAddress);
-        QVERIFY(prepared.isNull()); // used once, and gone: the next hidden one is a fresh one
+        // Used once: closed on return, and gone a moment later; the next hidden one is fresh.
+        QVERIFY(prepared.isNull() || !prepared->isVisible());
+        QTRY_VERIFY(prepared.isNull());
     }
 }
 

@@ -190,6 +190,10 @@ namespace {
 // first paint at once), and shorter than a person takes to reach for a button.
 constexpr int kPrepareDelayMs = 250;
 
+// How long a closed file dialog is kept before it is destroyed: past the paint of the window the
+// user goes on to (some 35 ms after an Open on X11), and before the next dialog is made ahead.
+constexpr int kDisposeDelayMs = 100;
+
 // Runs `action` once `window` has painted for the first time; a child of the window, so it goes
 // with it.
 class AfterFirstPaint : public QObject {
@@ -259,7 +263,12 @@ QString applicationName() {
 
 } // namespace
 
-QtServices::QtServices(bool startedByDesktopBus) : startedByDesktopBus_(startedByDesktopBus) {}
+QtServices::QtServices(bool startedByDesktopBus)
+    : disposeTimer_(std::make_unique<QTimer>()), startedByDesktopBus_(startedByDesktopBus) {
+    disposeTimer_->setSingleShot(true);
+    disposeTimer_->setInterval(kDisposeDelayMs);
+    QObject::connect(disposeTimer_.get(), &QTimer::timeout, [this] { disposeUsedDialog(); });
+}
 QtServices::~QtServices() = default;
 
 MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, MessageStyle style) {
@@ -360,6 +369,7 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
         // state as it goes.
         std::shared_ptr<DialogStateGuard> state = std::move(prepared_[kindIndex(kind)].state);
         std::unique_ptr<QFileDialog> dialog = std::move(prepared_[kindIndex(kind)].dialog);
+        disposeUsedDialog(); // the dialog before writes its state before this one reads it
         // A dialog made ahead of time read Qt's dialog state when it was made, and this one is
         // about to change it: the other kind's goes now, writing its state first, so that this
         // dialog's is the one kept; a fresh one is made once this one is done.
@@ -383,8 +393,18 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
             chosen = dialog->selectedFiles().constFirst();
         }
-        dialog.reset(); // used once: it writes its state, and a fresh one is made
-        state.reset();
+        // Used once, and a fresh one is made. Closed, it is hidden at once; destroying it
+        // writes Qt's dialog state and, in Qt 6.4, waits for its file-system model's
+        // information thread to end (QFileInfoGatherer's destructor), 4 to 17 ms measured on
+        // X11, which would come between the user's Return and the window that follows. So it
+        // goes a moment later, once that window has painted, or before the next dialog reads
+        // the state. qt_services_test's preparedDialogIsTheOneShown checks that the closed
+        // dialog is hidden on return and gone soon after, dialogKeepsItsStateInQtsOwnFile that
+        // its state is written.
+        dialog->hide();
+        used_.dialog = std::move(dialog);
+        used_.state = std::move(state);
+        disposeTimer_->start();
         --choosingFile_;
     }
     prepareFileDialogSoon(FileDialogKind::Open);
@@ -431,6 +451,7 @@ void QtServices::prepareFileDialogNow(FileDialogKind kind) {
     }
     // Making a dialog costs some 60 ms of the UI thread; input that arrives meanwhile waits that
     // long, once per dialog. Showing it later costs a tenth of making it.
+    disposeUsedDialog();
     std::shared_ptr<DialogStateGuard> state = dialogState();
     std::unique_ptr<QFileDialog> dialog = makeFileDialog(kind);
     // Qt 6.4 builds the dialog's widgets, their icons included, in QFileDialog's constructor
@@ -445,6 +466,12 @@ void QtServices::prepareFileDialogNow(FileDialogKind kind) {
     }
     ready.state = std::move(state);
     ready.dialog = std::move(dialog);
+}
+
+void QtServices::disposeUsedDialog() {
+    disposeTimer_->stop();
+    used_.dialog.reset();
+    used_.state.reset(); // after the dialog, which writes its state under it
 }
 
 std::shared_ptr<DialogStateGuard> QtServices::dialogState() {

@@ -9,6 +9,7 @@
 #include <random>
 
 class QFileDialog;
+class QTimer;
 
 namespace zelvorin {
 
@@ -52,6 +53,8 @@ private:
     void prepareFileDialogNow(FileDialogKind kind);
     // Qt's dialog state guarded for one more dialog: the guard in force, or a new one.
     std::shared_ptr<DialogStateGuard> dialogState();
+    // Destroys the last dialog used, if it is still there: it writes its state as it goes.
+    void disposeUsedDialog();
 
     // A dialog made ahead of time, with the guard that has been over it since it was made.
     struct PreparedDialog {
@@ -60,6 +63,8 @@ private:
         QPointer<QWidget> window; // the window that wants it
     };
     std::array<PreparedDialog, 2> prepared_; // by FileDialogKind
+    PreparedDialog used_; // the last dialog shown, closed and kept for a moment (chooseFile)
+    std::unique_ptr<QTimer> disposeTimer_;
     std::weak_ptr<DialogStateGuard> dialogState_;
     int choosingFile_ = 0;           // chooseFile calls running
     bool nativeFileDialogs_ = false; // the desktop supplies the dialogs: none is made ahead
