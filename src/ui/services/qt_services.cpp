@@ -393,18 +393,23 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
         if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
             chosen = dialog->selectedFiles().constFirst();
         }
-        // Used once, and a fresh one is made. Closed, it is hidden at once; destroying it
-        // writes Qt's dialog state and, in Qt 6.4, waits for its file-system model's
-        // information thread to end (QFileInfoGatherer's destructor), 4 to 17 ms measured on
-        // X11, which would come between the user's Return and the window that follows. So it
-        // goes a moment later, once that window has painted, or before the next dialog reads
-        // the state. qt_services_test's preparedDialogIsTheOneShown checks that the closed
-        // dialog is hidden on return and gone soon after, dialogKeepsItsStateInQtsOwnFile that
-        // its state is written.
-        dialog->hide();
-        used_.dialog = std::move(dialog);
-        used_.state = std::move(state);
-        disposeTimer_->start();
+        // Used once, and a fresh one is made. Qt's own dialog, closed, is hidden at once;
+        // destroying it writes Qt's dialog state and, in Qt 6.4, waits for its file-system
+        // model's information thread to end (QFileInfoGatherer's destructor), 4 to 17 ms
+        // measured on X11, which would come between the user's Return and the window that
+        // follows. So it goes a moment later, once that window has painted, or before the next
+        // dialog reads the state. qt_services_test's preparedDialogIsTheOneShown checks that
+        // the closed dialog is hidden on return and gone soon after,
+        // dialogKeepsItsStateInQtsOwnFile that its state is written. A desktop's own dialog
+        // (GTK's, the portal's), which has no widgets of Qt's, goes at once: kept a moment, it
+        // kept the question about replacing a file from showing (file_dialog_test.sh).
+        if (dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+            used_.dialog = std::move(dialog);
+            used_.state = std::move(state);
+            disposeTimer_->start();
+        }
+        dialog.reset();
+        state.reset();
         --choosingFile_;
     }
     prepareFileDialogSoon(FileDialogKind::Open);
