@@ -9,7 +9,9 @@
 // a plain Save dialog made while the window idles, showing only; it also prints (on standard
 // error) how long making it kept the UI thread, which is what input arriving meanwhile waits.
 // Prints the milliseconds to the last paint. A desktop's own dialog (GTK's, under
-// QT_QPA_PLATFORMTHEME=gtk3) paints nothing through Qt: then the span is the first 1.5 s.
+// QT_QPA_PLATFORMTHEME=gtk3) paints nothing through Qt: GTK's windows in the process are watched
+// instead (GTK 3 found in the process, each window's "draw" signal, after its handlers), and
+// without them the span is the first 1.5 s.
 // Under
 //   valgrind --tool=callgrind --instr-atstart=no zelvorin_dialog_cost ...
 // only the same span is counted (callgrind's own start and stop requests).
@@ -21,7 +23,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
+#include <set>
 #include <valgrind/callgrind.h>
 
 namespace {
@@ -49,21 +53,66 @@ public:
     void begin() {
         clock_.start();
         quiet_.start(1500);
+        watchGtkWindows();
+    }
+
+    void painted() {
+        lastPaint_ = clock_.nsecsElapsed();
+        quiet_.start(300);
     }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::Paint && object->isWidgetType()) {
             // The paint runs after this filter; the next event marks its end soon enough.
-            QTimer::singleShot(0, this, [this] {
-                lastPaint_ = clock_.nsecsElapsed();
-                quiet_.start(300);
-            });
+            QTimer::singleShot(0, this, [this] { painted(); });
         }
         return false;
     }
 
 private:
+    // GTK's own dialog draws in this process when the platform theme is GTK's: every millisecond
+    // its windows are looked for, and each one's draw is timed at its end.
+    void watchGtkWindows() {
+        void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!gtk) {
+            return;
+        }
+        struct GList {
+            void* data;
+            GList* next;
+            GList* prev;
+        };
+        using ListToplevels = GList* (*)();
+        using FreeList = void (*)(GList*);
+        using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+        auto listToplevels =
+            reinterpret_cast<ListToplevels>(dlsym(gtk, "gtk_window_list_toplevels"));
+        auto freeList = reinterpret_cast<FreeList>(dlsym(gtk, "g_list_free"));
+        auto connect = reinterpret_cast<Connect>(dlsym(gtk, "g_signal_connect_data"));
+        if (!listToplevels || !freeList || !connect) {
+            return;
+        }
+        auto* poll = new QTimer(this);
+        QObject::connect(poll, &QTimer::timeout, this, [this, listToplevels, freeList, connect] {
+            GList* windows = listToplevels();
+            for (GList* item = windows; item; item = item->next) {
+                if (hooked_.insert(item->data).second) {
+                    using Drawn = int (*)(void*, void*, void*);
+                    Drawn drawn = [](void*, void*, void* watcher) {
+                        static_cast<PaintWatcher*>(watcher)->painted();
+                        return 0;
+                    };
+                    connect(item->data, "draw", reinterpret_cast<void*>(drawn), this, nullptr,
+                            1 /* G_CONNECT_AFTER */);
+                }
+            }
+            freeList(windows);
+        });
+        poll->start(1);
+    }
+
+    std::set<void*> hooked_;
     QElapsedTimer& clock_;
     QTimer quiet_;
     qint64 lastPaint_ = 0;
