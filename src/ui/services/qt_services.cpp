@@ -395,7 +395,7 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
         }
         // Used once, and a fresh one is made. Qt's own dialog, closed, is hidden at once;
         // destroying it writes Qt's dialog state and, in Qt 6.4, waits for its file-system
-        // model's information thread to end (QFileInfoGatherer's destructor), 4 to 17 ms
+        // model's information thread to end (QFileInfoGatherer's destructor), 4 to 18 ms
         // measured on X11, which would come between the user's Return and the window that
         // follows. So it goes a moment later, once that window has painted, or before the next
         // dialog reads the state. qt_services_test's preparedDialogIsTheOneShown checks that
