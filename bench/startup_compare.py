@@ -23,6 +23,8 @@ import time
 TARGETS = {"offscreen": 1.25, "xcb": 1.15}
 FIND_TARGETS = {"offscreen": 6.0, "xcb": 12.0}
 MEMORY_TARGET = 3.0
+# The start-up against its main window alone, per round: the program adds nothing of its own.
+FLOOR_TARGET = 1.02
 NAMES = {"offscreen": "offscreen", "xcb": "X11"}
 
 
@@ -80,9 +82,12 @@ def compare(platform, runs, programs, yardstick, root, first_run):
     def median(name, field):
         return statistics.median(r[field] for r in results[name])
 
-    return [(median(name, 0), median(yardstick, 0),
-             statistics.median(a[0] / b[0] for a, b in zip(results[name], results[yardstick])),
-             median(name, 1) - median(yardstick, 1)) for name in programs]
+    def ratio(name, other):  # the median of the per-round ratios
+        return statistics.median(a[0] / b[0] for a, b in zip(results[name], results[other]))
+
+    return [(median(name, 0), median(yardstick, 0), ratio(name, yardstick),
+             median(name, 1) - median(yardstick, 1)) for name in programs], \
+        ratio(programs[0], programs[1])
 
 
 def first_finds(platform, runs, first_find, root):
@@ -100,8 +105,8 @@ def main():
     name = NAMES.get(platform, platform)
     with tempfile.TemporaryDirectory() as root:
         for first_run in (True, False):
-            measured = compare(platform, runs, [program, window_alone], yardstick, root,
-                               first_run)
+            measured, to_floor = compare(platform, runs, [program, window_alone], yardstick,
+                                         root, first_run)
             p_ms, y_ms, ratio, memory = measured[0]
             label = f"start-up, {name}, {'first run' if first_run else 'later run'}"
             verdict = "met" if ratio <= TARGETS.get(platform, 1.0) else "missed"
@@ -112,6 +117,8 @@ def main():
             a_ms, y_ms, ratio, memory = measured[1]
             print(f"{'  its main window alone (floor)':34} {a_ms:7.2f} ms vs {y_ms:6.2f} ms  "
                   f"ratio {ratio:4.2f}  memory +{memory:.1f} MiB")
+            print(f"{'  the start-up against that floor':34} ratio {to_floor:4.2f} "
+                  f"(target {FLOOR_TARGET:.2f}, {'met' if to_floor <= FLOOR_TARGET else 'missed'})")
         median, fastest, slowest = first_finds(platform, runs, first_find, root)
         target = FIND_TARGETS.get(platform, 0.0)
         print(f"{'first find of a fresh process, ' + name:34} {median:7.2f} ms "
