@@ -23,7 +23,8 @@ appeals+="|Zelvorin is free because people like you keep our forum busy. Drop by
 appeals+="|Before you go: our programs can only be kept up with your support. Please visit our discussion forum regularly and share your thoughts."
 
 # Each line: the keys pressed (xdotool names; "-" for none) | the phrases Orca says after them,
-# in this order, separated by " ; " (a phrase "A|B" is either). KP_Enter is Orca's Where Am I.
+# in this order, separated by " ; " (a phrase "A|B" is either). KP_Enter is Orca's Where Am I;
+# KP_8 and KP_9 are flat review's current and next line.
 walk=$(
     cat <<EOF
 - | Zelvorin v1.10 frame ; Personal Details panel ; Name text
@@ -56,6 +57,8 @@ Tab | Negative Traits read only text ; Your independence can sometimes make you 
 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab | Sun Sign Traits page tab
 Right | Travel Traits page tab
 KP_Enter | page tab list ; Travel Traits page tab ; 2 of 2
+KP_8 | Sun Sign Traits Travel Traits
+KP_9 | Kind of Travel
 Tab | Aquarius: Travel Traits panel ; Kind of Travel Ecological Trips Sporting Trips label
 Tab | Travel Profile Aquarius travellers look for trips that mean something.
 alt+p | Zelvorin v1.10 dialog ; Report read only document frame Name: Ann

@@ -438,12 +438,16 @@ void AccessibilityTest::coveredControlsAreNotAnnounced() {
 
     QWidget* result = openWindow(program, "result");
     QVERIFY(announced(child(result, "txtNegativeTraits")));
-    QVERIFY(!announced(child(result, "lblTravelProfile")));
     QVERIFY(!announced(child(result, "lblCobrand")));
+    // The travel page is built when first shown, so that a reader first reads it visible.
+    QVERIFY(!result->findChild<QWidget*>("fraTravel"));
     QTest::keyClick(child(result, "Tabs"), Qt::Key_Right);
     QVERIFY(announced(child(result, "lblTravelProfile")));
     QVERIFY(!announced(child(result, "txtNegativeTraits")));
     QVERIFY(!announced(child(result, "picSunSign")));
+    QTest::keyClick(child(result, "Tabs"), Qt::Key_Left);
+    QVERIFY(!announced(child(result, "lblTravelProfile")));
+    QVERIFY(announced(child(result, "txtNegativeTraits")));
 }
 
 void AccessibilityTest::listsAndPicturesSayWhatTheyAre() {
@@ -621,6 +625,7 @@ void AccessibilityTest::tabBarIsNamedAndHoldsItsTabs() {
 void AccessibilityTest::windowsSayWhatTheyShow() {
     Program program;
     QWidget* result = openWindow(program, "result");
+    QTest::keyClick(child(result, "Tabs"), Qt::Key_Right); // the travel page is built
     const std::pair<const char*, const char*> pages[] = {{"fraSunSign", "Taurus: Sun Sign Traits"},
                                                          {"fraTravel", "Taurus: Travel Traits"}};
     for (const auto& [page, name] : pages) {

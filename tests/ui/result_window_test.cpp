@@ -83,6 +83,8 @@ void ResultWindowTest::travelPageShowsKindsAndProfile() {
     Program program;
     program.find("Ann", month, day);
     ResultWindow* result = program.result();
+    QTabBar* tabs = child<QTabBar>(result, "Tabs");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     const QString travelKind = child<QLabel>(result, "lblTravelKind")->text();
     QCOMPARE(travelKind.split('\n').size(), kinds);
     QVERIFY(!travelKind.contains('\r'));

@@ -98,6 +98,7 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     auto* client = new QWidget(this);
     client->setFixedSize(px(9795), px(7470));
     setCentralWidget(client);
+    client_ = client;
 
     LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), services_);
 
@@ -114,7 +115,6 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     connect(tabs_, &QTabBar::currentChanged, this, &ResultWindow::showChosenPage);
 
     sunSignPage_ = buildSunSignPage(client);
-    travelPage_ = buildTravelPage(client);
 
     auto* fullBrandFrame = new QGroupBox(client);
     fullBrandFrame->setObjectName(QStringLiteral("fraFullBrand"));
@@ -143,7 +143,7 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     for (QWidget* value : std::initializer_list<QWidget*>{
              signNameLabel_, elementLabel_, rulingPlanetLabel_, luckyNumberLabel_, luckyColorLabel_,
              luckyDayLabel_, birthStoneLabel_, qualityLabel_, compatibilityLabel_,
-             famousPersonsLabel_, travelKindLabel_, travelProfileLabel_, negativeTraitsBox_}) {
+             famousPersonsLabel_, negativeTraitsBox_}) {
         setTabOrder(previous, value);
         previous = value;
     }
@@ -221,8 +221,14 @@ QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
     return page;
 }
 
-QWidget* ResultWindow::buildTravelPage(QWidget* client) {
-    auto* page = new QWidget(client);
+// The travel page is built the first time it is shown, never while hidden. Orca keeps the
+// "visible" state it first reads of each control, and Qt 6.4 tells it only "showing" when a
+// hidden page is shown: a page built hidden would stay invisible to Orca's flat review for good.
+// Built while shown, its controls are read as visible, and hiding and showing the page again
+// change only "showing", which Qt tells. The Orca suite's flat review of the travel page
+// (tests/desktop/orca_test.sh) fails if the page is built hidden.
+void ResultWindow::buildTravelPage() {
+    auto* page = new QWidget(client_);
     setAccessibleRole(page, QAccessible::Grouping);
     page->setObjectName(QStringLiteral("fraTravel"));
     page->setGeometry(twips(0, 650, 9800, 5955));
@@ -242,7 +248,20 @@ QWidget* ResultWindow::buildTravelPage(QWidget* client) {
     }
     readWithCaption(travelKindLabel_, kindCaption);
     readWithCaption(travelProfileLabel_, profileCaption);
-    return page;
+    // In Tab order where the sun-sign page's values end, as the page in front's values.
+    setTabOrder(famousPersonsLabel_, travelKindLabel_);
+    setTabOrder(travelKindLabel_, travelProfileLabel_);
+    setTabOrder(travelProfileLabel_, negativeTraitsBox_);
+    travelPage_ = page;
+    fillTravelPage();
+}
+
+void ResultWindow::fillTravelPage() {
+    if (travelPage_) {
+        travelPage_->setAccessibleName(travelPageName_);
+        travelKindLabel_->setText(travelKind_);
+        travelProfileLabel_->setText(travelProfile_);
+    }
 }
 
 void ResultWindow::buildMenus() {
@@ -280,8 +299,8 @@ void ResultWindow::fill(const SignRecord& row, std::size_t catalogueIndex) {
     famousPersonsLabel_->setText(captionText(row.FamousPersons));
     birthStoneLabel_->setText(captionText(row.BirthStone));
     qualityLabel_->setText(captionText(row.Quality));
-    travelKindLabel_->setText(captionText(row.TravelKind));
-    travelProfileLabel_->setText(captionText(row.TravelProfile));
+    travelKind_ = captionText(row.TravelKind);
+    travelProfile_ = captionText(row.TravelProfile);
 
     signPicture_->setPixmap(signPicture(catalogueIndex, devicePixelRatioF()));
     signPicture_->setProperty("pictureNumber", int(catalogueIndex) + 1);
@@ -289,15 +308,21 @@ void ResultWindow::fill(const SignRecord& row, std::size_t catalogueIndex) {
     // A screen reader names the page around the focus, and so says which sign is shown.
     const QString sign = toQString(row.SignName);
     sunSignPage_->setAccessibleName(sign + QStringLiteral(": ") + tabs_->tabText(0));
-    travelPage_->setAccessibleName(sign + QStringLiteral(": ") + tabs_->tabText(1));
+    travelPageName_ = sign + QStringLiteral(": ") + tabs_->tabText(1);
+    fillTravelPage();
 }
 
 void ResultWindow::showChosenPage() {
     // The page behind is hidden, not only covered, so neither Tab nor a screen reader finds it.
     const bool sunSign = tabs_->currentIndex() == 0;
+    if (!sunSign && !travelPage_) {
+        buildTravelPage();
+    }
     QWidget* front = sunSign ? sunSignPage_ : travelPage_;
     QWidget* covered = sunSign ? travelPage_ : sunSignPage_;
-    covered->hide();
+    if (covered) {
+        covered->hide();
+    }
     front->show();
     front->raise();
 }

@@ -43,13 +43,15 @@ protected:
 
 private:
     QWidget* buildSunSignPage(QWidget* client);
-    QWidget* buildTravelPage(QWidget* client);
+    void buildTravelPage();
+    void fillTravelPage();
     void buildMenus();
 
     Services& services_;
+    QWidget* client_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QWidget* sunSignPage_ = nullptr;
-    QWidget* travelPage_ = nullptr;
+    QWidget* travelPage_ = nullptr; // built when first shown
     QLabel* signNameLabel_ = nullptr;
     QLabel* signPicture_ = nullptr;
     QLabel* elementLabel_ = nullptr;
@@ -65,6 +67,10 @@ private:
     QPlainTextEdit* negativeTraitsBox_ = nullptr;
     QLabel* travelKindLabel_ = nullptr;
     QLabel* travelProfileLabel_ = nullptr;
+    // What the travel page shows, kept until it is built: its name, kind and profile.
+    QString travelPageName_;
+    QString travelKind_;
+    QString travelProfile_;
     QPushButton* printButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QPushButton* backButton_ = nullptr;
