@@ -110,14 +110,21 @@ private:
         return nullptr;
     }
 
-    // The window that takes the keys: the focused one, or else the modal or active window.
+    // The window that takes the keys: the focused one while it shows, or else the modal or
+    // active window. Offscreen, no window system hands the keyboard on when the window that had
+    // it hides (a file dialog closed): the window below is activated, as a window manager would.
     static QWindow* keyWindow() {
-        if (QWindow* focused = QGuiApplication::focusWindow()) {
+        if (QWindow* focused = QGuiApplication::focusWindow(); focused && focused->isVisible()) {
             return focused;
         }
         QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
-        return window ? window->windowHandle() : nullptr;
+        if (!window || !window->isVisible()) {
+            return nullptr;
+        }
+        window->activateWindow();
+        QCoreApplication::processEvents();
+        return window->windowHandle();
     }
 
     void run(const QString& command) {
