@@ -191,7 +191,8 @@ namespace {
 constexpr int kPrepareDelayMs = 250;
 
 // How long a closed file dialog is kept before it is destroyed: past the paint of the window the
-// user goes on to (some 35 ms after an Open on X11), and before the next dialog is made ahead.
+// user goes on to (some 20 ms after an Open's Return on X11), and before the next dialog is made
+// ahead.
 constexpr int kDisposeDelayMs = 100;
 
 // Runs `action` once `window` has painted for the first time; a child of the window, so it goes
@@ -397,8 +398,8 @@ QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const 
         // destroying it writes Qt's dialog state and, in Qt 6.4, waits for its file-system
         // model's information thread to end (QFileInfoGatherer's destructor), 4 to 18 ms
         // measured on X11, which would come between the user's Return and the window that
-        // follows. So it goes a moment later, once that window has painted, or before the next
-        // dialog reads the state. qt_services_test's preparedDialogIsTheOneShown checks that
+        // follows. So it goes kDisposeDelayMs later, by when that window has painted, or before the
+        // next dialog reads the state. qt_services_test's preparedDialogIsTheOneShown checks that
         // the closed dialog is hidden on return and gone soon after,
         // dialogKeepsItsStateInQtsOwnFile that its state is written. A desktop's own dialog
         // (GTK's, the portal's), which has no widgets of Qt's, goes at once: kept a moment, it
