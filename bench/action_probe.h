@@ -163,8 +163,8 @@ private:
                 QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
             }
         } else if (verb == QLatin1String("key")) {
-            QString spec = rest;
-            const QKeySequence keys(spec.replace(QLatin1String("alt+"), QLatin1String("Alt+")),
+            QString typed = rest; // xdotool's names: "alt+f", "Return"
+            const QKeySequence keys(typed.replace(QLatin1String("alt+"), QLatin1String("Alt+")),
                                     QKeySequence::PortableText);
             if (QWindow* window = keyWindow(); window && !keys.isEmpty()) {
                 const QKeyCombination key = keys[0];

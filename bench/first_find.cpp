@@ -2,6 +2,7 @@
 // painted, a name is typed and the find button pressed, and the time from that press until the
 // result window has painted is written to standard output ("find MILLISECONDS").
 #include "quit_when_painted.h"
+#include "ui/services/first_paint.h"
 #include "ui/services/qt_services.h"
 #include "ui/shell/shell.h"
 #include "ui/windows/main_window.h"

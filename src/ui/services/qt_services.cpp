@@ -5,6 +5,7 @@
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
 #include "ui/printing/print_module.h"
+#include "ui/services/first_paint.h"
 #include "ui/style/window_style.h"
 
 #include <QAccessible>
@@ -194,31 +195,6 @@ constexpr int kPrepareDelayMs = 250;
 // user goes on to (some 20 ms after an Open's Return on X11), and before the next dialog is made
 // ahead.
 constexpr int kDisposeDelayMs = 100;
-
-// Runs `action` once `window` has painted for the first time; a child of the window, so it goes
-// with it.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget& window, std::function<void()> action)
-        : QObject(&window), action_(std::move(action)) {
-        window.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                action_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 // A file dialog of `kind`, as chooseFile shows it but for its title, filter and default
 // extension, which each call sets.
@@ -432,7 +408,7 @@ void QtServices::prepareFileDialog(QWidget* window, FileDialogKind kind) {
         return;
     }
     prepared_[kindIndex(kind)].window = window;
-    new AfterFirstPaint(*window, [this, kind] { prepareFileDialogSoon(kind); });
+    runAfterFirstPaint(*window, [this, kind] { prepareFileDialogSoon(kind); });
 }
 
 void QtServices::prepareFileDialogSoon(FileDialogKind kind) {

@@ -4,6 +4,7 @@
 #include "logic/signs/sun_sign.h"
 #include "logic/site/update_reminder.h"
 #include "logic/site/web_pages.h"
+#include "ui/services/first_paint.h"
 #include "ui/shell/window_showing.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/modal_window.h"
