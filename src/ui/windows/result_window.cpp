@@ -98,7 +98,6 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     auto* client = new QWidget(this);
     client->setFixedSize(px(9795), px(7470));
     setCentralWidget(client);
-    client_ = client;
 
     LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), services_);
 
@@ -228,7 +227,7 @@ QWidget* ResultWindow::buildSunSignPage(QWidget* client) {
 // change only "showing", which Qt tells. The Orca suite's flat review of the travel page
 // (tests/desktop/orca_test.sh) fails if the page is built hidden.
 void ResultWindow::buildTravelPage() {
-    auto* page = new QWidget(client_);
+    auto* page = new QWidget(centralWidget());
     setAccessibleRole(page, QAccessible::Grouping);
     page->setObjectName(QStringLiteral("fraTravel"));
     page->setGeometry(twips(0, 650, 9800, 5955));

@@ -48,7 +48,6 @@ private:
     void buildMenus();
 
     Services& services_;
-    QWidget* client_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QWidget* sunSignPage_ = nullptr;
     QWidget* travelPage_ = nullptr; // built when first shown
