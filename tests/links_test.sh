@@ -2,7 +2,7 @@
 # What a start does not need, it does not load: the program needs neither Qt's print support nor
 # the print server's library (printing loads them, through the print module, which lies where
 # the program looks for it, in lib/zelvorin/ beside the program's folder), nor the SVG library
-# (Qt's SVG plugins load it when an SVG picture is drawn).
+# (Qt's SVG plugins load it when an SVG picture is drawn). Neither binary has a run path.
 #   links_test.sh PATH_TO_ZELVORIN PATH_TO_PRINT_MODULE
 set -euo pipefail
 program=$1
@@ -23,5 +23,14 @@ expected=$(dirname "$program")/../lib/zelvorin/$(basename "$module")
 # halfway) only because the module asks to be bound at once.
 readelf -d "$module" | grep -q 'FLAGS_1.*NOW' ||
     { echo "FAIL: the print module is not linked to be bound at once (-z now)" >&2; status=1; }
-[ "$status" -eq 0 ] && echo "PASS: the program links no print support and no SVG library, and finds its print module"
+# A run path with an empty entry (or ".") looks for libraries in whatever folder the program is
+# started from; neither binary needs a run path at all.
+for binary in "$program" "$module"; do
+    runpath=$(readelf -d "$binary" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+    if [ -n "$runpath" ]; then
+        echo "FAIL: $binary has the run path '$runpath'" >&2
+        status=1
+    fi
+done
+[ "$status" -eq 0 ] && echo "PASS: the program links no print support and no SVG library, finds its print module, and has no run path"
 exit "$status"
