@@ -72,7 +72,9 @@ private slots:
     void findThenBackGivesAFreshMainWindow();
     void accessKeysActAtOnce_data();
     void accessKeysActAtOnce();
+    void memoryStaysFlat_data();
     void memoryStaysFlat();
+    void signPictureIsDrawnOncePerRun();
     void popupsTakeTheWindowsColours_data();
     void popupsTakeTheWindowsColours();
     void closingAWorkingWindowShowsTheFarewell_data();
@@ -310,10 +312,17 @@ void ShellTest::accessKeysActAtOnce() {
 // heap where it was after the first few rounds (glibc's count of bytes in use). The shell drops
 // the style's cached pixmaps at each switch, which costs nothing only while no control of a new
 // window shares its palette's cache key with the window before: checked first.
+void ShellTest::memoryStaysFlat_data() {
+    QTest::addColumn<bool>("report"); // rounds of the report opened and closed, or of Back and Find
+    QTest::newRow("find, then back") << false;
+    QTest::newRow("the report opened and closed") << true;
+}
+
 void ShellTest::memoryStaysFlat() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer's allocator keeps its own books");
 #else
+    QFETCH(bool, report);
     Program program;
     const auto paletteKeys = [](QWidget* window) {
         QSet<qint64> keys;
@@ -327,9 +336,22 @@ void ShellTest::memoryStaysFlat() {
     QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
     program.find("Ann", "March", "21", "1990");
     QVERIFY(!paletteKeys(program.result()).intersects(firstKeys));
-    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    if (!report) {
+        QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    }
 
     const auto round = [&] {
+        if (report) {
+            onNextModal([](QWidget* modal) {
+                QVERIFY(QTest::qWaitForWindowExposed(modal));
+                QApplication::processEvents();
+                modal->close();
+            });
+            QTest::mouseClick(child<QPushButton>(program.result(), "cmdPrint"), Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(program.result()));
+            QApplication::processEvents();
+            return;
+        }
         program.find("Ann", "March", "21", "1990");
         QVERIFY(QTest::qWaitForWindowExposed(program.result()));
         QApplication::processEvents();
@@ -350,6 +372,17 @@ void ShellTest::memoryStaysFlat() {
                                                   .arg(before, 0, 'f', 1)
                                                   .arg(after, 0, 'f', 1)));
 #endif
+}
+
+// A sign's picture is decoded once in a run: the windows that show it again, after Back and
+// another find, show the same pixmap.
+void ShellTest::signPictureIsDrawnOncePerRun() {
+    Program program;
+    program.find("Ann", "March", "21", "1990");
+    const qint64 first = child<QLabel>(program.result(), "picSunSign")->pixmap().cacheKey();
+    QTest::mouseClick(child<QPushButton>(program.result(), "cmdBack"), Qt::LeftButton);
+    program.find("Bea", "April", "2", "1991");
+    QCOMPARE(child<QLabel>(program.result(), "picSunSign")->pixmap().cacheKey(), first);
 }
 
 void ShellTest::popupsTakeTheWindowsColours_data() {

@@ -33,6 +33,17 @@ void bringToFront(QWidget& window) {
     window.activateWindow();
 }
 
+// Qt 6.4's Fusion style keys the pixmaps it caches (buttons, frames, lists) by the palette's
+// cacheKey(), and every control of a window made afresh has a palette copy with a key of its own
+// (QWidget resolves each control's palette into a new copy). Nothing cached for a window that
+// has closed is ever found again, so it goes with it; kept, it filled the cache to its 10 MiB
+// limit over a hundred switches or reports. shell_test's memoryStaysFlat fails if a new window's
+// controls come to share their palettes' keys with the old one's. The sign pictures are kept
+// elsewhere, for the run.
+void forgetClosedWindowsPixmaps() {
+    QPixmapCache::clear();
+}
+
 } // namespace
 
 Shell::Shell(Services& services) : services_(services) {
@@ -259,13 +270,7 @@ void Shell::closeForSwitch(QWidget* window) {
     switching_ = true;
     window->close();
     switching_ = false;
-    // Qt 6.4's Fusion style keys the pixmaps it caches (buttons, frames, lists) by the palette's
-    // cacheKey(), and every control of a window made afresh has a palette copy with a key of its
-    // own (QWidget resolves each control's palette into a new copy). Nothing cached for the
-    // window that goes is ever found again, so it goes with it; kept, it filled the cache to
-    // its 10 MiB limit over a hundred switches. shell_test's memoryStaysFlat fails if a new
-    // window's controls come to share their palettes' keys with the old one's.
-    QPixmapCache::clear();
+    forgetClosedWindowsPixmaps();
 }
 
 void Shell::workingWindowClosed(QWidget* window) {
@@ -348,6 +353,7 @@ namespace {
 void showModal(QDialog& window, QWidget* opener) {
     QPointer<QWidget> back = opener;
     window.exec();
+    forgetClosedWindowsPixmaps();
     if (back) {
         back->activateWindow();
     }

@@ -13,10 +13,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <map>
+#include <utility>
 
 namespace zelvorin {
 
@@ -54,13 +55,25 @@ QPlainTextEdit* addTraitBox(QWidget* page, const char* objectName, const QString
     return traits;
 }
 
-// The sign's picture at the screen's pixel density, kept for the run. At densities 1 and 2 it is
-// a bitmap drawn at build time; at any other density it is drawn from the SVG, which is most of
-// a find's time, so that it stays sharp there too.
+// The sign pictures drawn in this run, by sign and pixel density: twelve at most for each density.
+// They are kept here rather than in QPixmapCache, which the shell empties whenever a window goes.
+// The table itself is never freed; its pixmaps are, as the application ends, while Qt can still
+// free them.
+std::map<std::pair<std::size_t, qreal>, QPixmap>& drawnSignPictures() {
+    static auto* const pictures = [] {
+        auto* table = new std::map<std::pair<std::size_t, qreal>, QPixmap>();
+        qAddPostRoutine([] { drawnSignPictures().clear(); });
+        return table;
+    }();
+    return *pictures;
+}
+
+// The sign's picture at the screen's pixel density, drawn once in a run. At densities 1 and 2 it
+// is a bitmap drawn at build time; at any other density it is drawn from the SVG, which is most
+// of a find's time, so that it stays sharp there too.
 QPixmap signPicture(std::size_t index, qreal devicePixelRatio) {
-    const QString key = QStringLiteral("zelvorin-sign-%1-%2").arg(index).arg(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap)) {
+    QPixmap& pixmap = drawnSignPictures()[{index, devicePixelRatio}];
+    if (!pixmap.isNull()) {
         return pixmap;
     }
     const QString svg = QString::fromLatin1(signPictures().at(index));
@@ -75,7 +88,6 @@ QPixmap signPicture(std::size_t index, qreal devicePixelRatio) {
         pixmap = QIcon(svg).pixmap(QSize(200, 200), devicePixelRatio);
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
