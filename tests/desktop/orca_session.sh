@@ -33,7 +33,18 @@ EOF
         fail "the speech server did not start"
 
     mkdir -p "$x_work/orca-prefs"
-    orca -u "$x_work/orca-prefs" --debug-file="$x_work/orca-debug.out" >"$x_work/orca.log" 2>&1 &
+    # Orca refuses to start while any other Orca of the same user runs anywhere on the machine (it
+    # asks pgrep). In a process namespace of its own it sees only itself, so another session's
+    # screen reader, or another run of this test, cannot stop it; --kill-child ends it with the
+    # unshare that x_cleanup ends.
+    local alone=()
+    if [ "$(id -u)" -eq 0 ]; then
+        alone=(unshare --pid --fork --mount-proc --kill-child)
+    elif unshare --user --map-current-user --pid --fork --mount-proc true 2>/dev/null; then
+        alone=(unshare --user --map-current-user --pid --fork --mount-proc --kill-child)
+    fi
+    "${alone[@]}" orca -u "$x_work/orca-prefs" --debug-file="$x_work/orca-debug.out" \
+        >"$x_work/orca.log" 2>&1 &
     x_pids+=($!)
     wait_for "grep -q 'Screen reader on' '$spoken'" 300 ||
         fail "Orca did not start: $(tail -n 20 "$x_work/orca.log")"
