@@ -82,8 +82,8 @@ debug_package=$(echo "$packages"/zelvorin-dbgsym_*_*.deb)
 [ -f "$package" ] && [ -f "$debug_package" ] ||
     { echo "FAIL: scripts/package made $(ls "$packages")" >&2; exit 1; }
 
-# Both packages and the build's record: lintian names nothing, pedantic and experimental tags
-# included.
+# Both packages, the source package and the build's record: lintian names nothing, pedantic and
+# experimental tags included.
 lintian -E --pedantic "$packages"/zelvorin_*_*.changes >"$work/lintian.log" 2>"$work/lintian.err" || true
 if [ -s "$work/lintian.log" ] || grep -v 'running with root privileges' "$work/lintian.err" >&2; then
     cat "$work/lintian.log" >&2
