@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace zelvorin::testing {
@@ -62,10 +61,6 @@ public:
         dialogKinds.push_back(kind);
         return takeFileName();
     }
-    // Recorded only: no dialog is ever made.
-    void prepareFileDialog(QWidget* window, FileDialogKind kind) override {
-        preparedDialogs.push_back({window, kind});
-    }
     bool hasDefaultPrinter(QString* whyNone) override {
         if (!hasPrinter && whyNone) {
             *whyNone = noPrinterReason;
@@ -107,7 +102,6 @@ public:
     QStringList openedAddresses;
     QStringList dialogs;
     std::vector<FileDialogKind> dialogKinds;
-    std::vector<std::pair<QWidget*, FileDialogKind>> preparedDialogs; // window, kind
     QStringList printed;
     MemorySettingsArea memorySettings;
     QStringList handedOver; // readings this copy handed to a running copy

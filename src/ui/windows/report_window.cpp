@@ -107,8 +107,6 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
 
     writeReport();
     reportBox_->setFocus();
-    // Made while the window idles, the Save dialog (of a reading or a PDF) appears at once.
-    services_.prepareFileDialog(this, FileDialogKind::Save);
 }
 
 void ReportWindow::writeReport() {
