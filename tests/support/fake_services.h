@@ -62,6 +62,9 @@ public:
         return takeFileName();
     }
     bool hasDefaultPrinter(QString* whyNone) override {
+        if (duringPrinterLookup) {
+            duringPrinterLookup();
+        }
         if (!hasPrinter && whyNone) {
             *whyNone = noPrinterReason;
         }
@@ -90,6 +93,7 @@ public:
     bool hasPrinter = true;
     QString noPrinterReason; // why there is no printer, when there is none
     bool printSucceeds = true;
+    std::function<void()> duringPrinterLookup; // runs while the default printer is looked up
     std::chrono::year_month_day todayDate{std::chrono::year{2026}, std::chrono::December,
                                           std::chrono::day{12}};
     std::function<void(const QString&)> onMessage; // runs while the message is "open"

@@ -652,22 +652,20 @@ void QtServicesTest::eachCallShowsADialogOfItsKind() {
     QtServices services;
     for (int use = 0; use < 2; ++use) {
         QVERIFY(dialogFolders(runtime_.path()).isEmpty());
-        bool shown = false;
-        QStringList folders;
+        QFileDialog* shown = nullptr; // compared only: it is gone on return
+        QString shownTitle;
+        QStringList shownFilters, folders;
+        std::pair<int, int> shownModes; // accept mode, file mode
+        QString shownSuffix;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                shown = true;
+                shown = dialog;
                 folders = dialogFolders(runtime_.path());
-                QCOMPARE(dialog->windowTitle(), title);
-                QCOMPARE(dialog->nameFilters(), QStringList{nameFilter});
-                QCOMPARE(dialog->acceptMode(), kind == FileDialogKind::Save
-                                                   ? QFileDialog::AcceptSave
-                                                   : QFileDialog::AcceptOpen);
-                QCOMPARE(dialog->fileMode(), kind == FileDialogKind::Save
-                                                 ? QFileDialog::AnyFile
-                                                 : QFileDialog::ExistingFile);
-                QCOMPARE(dialog->defaultSuffix(), suffix);
+                shownTitle = dialog->windowTitle();
+                shownFilters = dialog->nameFilters();
+                shownModes = {dialog->acceptMode(), dialog->fileMode()};
+                shownSuffix = dialog->defaultSuffix();
                 dialog->reject();
             }
         });
@@ -675,6 +673,12 @@ void QtServicesTest::eachCallShowsADialogOfItsKind() {
         QCOMPARE(services.chooseFile(kind, title, filter, suffix), QString());
         poll.stop();
         QVERIFY(shown);
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(shownFilters, QStringList{nameFilter});
+        QVERIFY(shownModes ==
+                (save ? std::pair<int, int>{QFileDialog::AcceptSave, QFileDialog::AnyFile}
+                      : std::pair<int, int>{QFileDialog::AcceptOpen, QFileDialog::ExistingFile}));
+        QCOMPARE(shownSuffix, suffix);
         QCOMPARE(folders.size(), 1); // the dialog's state, in the runtime folder, while it shows
         QCOMPARE(dialogFolders(runtime_.path()), QStringList());
         for (QWidget* widget : QApplication::topLevelWidgets()) {

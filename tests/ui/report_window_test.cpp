@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
@@ -117,6 +119,8 @@ private slots:
     void reportIsLaidOutOnce();
     void returnPressesOnlyAFocusedButton_data();
     void returnPressesOnlyAFocusedButton();
+    void closedDuringThePrinterLookUpAsksNothing_data();
+    void closedDuringThePrinterLookUpAsksNothing();
     void failedPrintIsReported();
     void bannerOpensTheFullyBrandedPage();
 
@@ -459,6 +463,44 @@ void ReportWindowTest::reportIsLaidOutOnce() {
     QApplication::processEvents();
     QVERIFY(report.reportBox()->verticalScrollBar()->isVisible());
     QCOMPARE(widths, QList<qreal>{qreal(report.reportBox()->viewport()->width())});
+}
+
+void ReportWindowTest::closedDuringThePrinterLookUpAsksNothing_data() {
+    QTest::addColumn<bool>("hasPrinter"); // what the look-up finds in the end
+    QTest::newRow("no printer: no PDF is offered") << false;
+    QTest::newRow("a printer: nothing is printed") << true;
+}
+
+// The window closed (its close box) while the print server is slow to answer closes at once and
+// asks nothing: no PDF question over a window that has gone, and no print.
+void ReportWindowTest::closedDuringThePrinterLookUpAsksNothing() {
+    QFETCH(bool, hasPrinter);
+    Program program([&](FakeServices& services) {
+        services.hasPrinter = hasPrinter;
+        services.noPrinterReason = "the print server did not answer within 2 seconds";
+        services.answers = {MessageAnswer::Yes};
+    });
+    program.find("Ann", "March", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    bool hiddenDuringTheWait = false;
+    program.services.duringPrinterLookup = [&] {
+        // The look-up waits as the services' does, painting, with input held back.
+        QEventLoop waiting;
+        QTimer::singleShot(50, &report, [&] {
+            report.windowHandle()->close(); // as the close box asks
+            hiddenDuringTheWait = !report.isVisible();
+        });
+        QTimer::singleShot(300, &waiting, &QEventLoop::quit);
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    QTest::mouseClick(child<QPushButton>(&report, "cmdPrint"), Qt::LeftButton);
+    QVERIFY(hiddenDuringTheWait);
+    QVERIFY(!report.isVisible());
+    QCOMPARE(program.services.messageTexts(), QStringList());
+    QCOMPARE(program.services.printed, QStringList());
+    QCOMPARE(program.services.dialogs, QStringList());
 }
 
 void ReportWindowTest::failedPrintIsReported() {

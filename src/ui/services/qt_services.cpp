@@ -372,6 +372,27 @@ bool mayReplace(const QString& title, const QString& path) {
     return box.exec() == QMessageBox::Yes;
 }
 
+// While it lives, input to the program's windows is dropped, and a window's closing ends `loop`.
+class InputHold final : public QObject {
+public:
+    explicit InputHold(QEventLoop& loop) : loop_(loop) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Close && object->isWidgetType()) {
+            loop_.quit();
+            return false;
+        }
+        return event->isInputEvent();
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
 QString applicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
@@ -572,11 +593,15 @@ int QtServices::askPrintServer(int timeoutMs) {
                 Qt::QueuedConnection);
         }
     }).detach();
-    // Painting goes on, and timers run; what the user types or clicks waits for the answer, so
-    // no second Print starts inside the first.
+    // Painting goes on, and timers run; what the user types or clicks meanwhile is dropped, so
+    // no second Print starts inside the first. A window asked to close (its close box, Alt+F4)
+    // closes, and the wait ends. Qt's own way to hold input back, ExcludeUserInputEvents, would
+    // hold back the close too: on X11 Qt 6.4 counts the window manager's WM_DELETE_WINDOW
+    // as input (QXcbConnection::isUserInputEvent).
     QTimer::singleShot(timeoutMs, &waiting, &QEventLoop::quit);
+    InputHold hold(waiting);
     if (!question->done) {
-        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting.exec();
     }
     question->waiting = nullptr;
     return question->done ? question->answer.load() : int(ZelvorinPrintServerSilent);

@@ -77,9 +77,9 @@ public:
 
     // The system's default printer: whether there is one, and printing a document to it
     // without a dialog (false when the job failed). A print server that has not answered within
-    // kPrinterLookupLimitMs (the windows painting meanwhile) counts as no printer; when there is
-    // none, `whyNone` gets the reason in words for the user, or stays empty when simply none is
-    // set up.
+    // kPrinterLookupLimitMs (the windows painting meanwhile, and closing if asked to, which ends
+    // the wait) counts as no printer; when there is none, `whyNone` gets the reason in words for
+    // the user, or stays empty when simply none is set up.
     virtual bool hasDefaultPrinter(QString* whyNone) = 0;
     virtual bool printToDefaultPrinter(const QTextDocument& document) = 0;
 
