@@ -128,6 +128,14 @@ screenshot "$drop_down" "$x_work/dark-drop-down.png"
 light_enough "$x_work/dark-drop-down.png" "the month list's drop-down"
 xdotool key Escape
 wait_for "! shown $drop_down" 50 || fail "Escape did not close the drop-down"
+# Message boxes are the desktop's and take its dark look (Alt+F with no name asks for one).
+keys_to "$main" alt+f
+box=$(window_named 'Zelvorin' '' 50) || fail "Alt+F with no name showed no message box"
+screenshot "$box" "$x_work/dark-message.png"
+brightness=$(convert "$x_work/dark-message.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:)
+[ "$brightness" -lt 40 ] || fail "the message box is not dark under the dark theme ($brightness % bright)"
+keys_to "$box" Return
+wait_for "! shown $box" 50 || fail "Return did not close the message box"
 keys_to "$main" alt+o
 dialog=$(window_named 'Select the source file' '' 50) || fail "Alt+O did not open the Open dialog"
 screenshot "$dialog" "$x_work/dark-dialog.png"
