@@ -372,7 +372,8 @@ bool mayReplace(const QString& title, const QString& path) {
     return box.exec() == QMessageBox::Yes;
 }
 
-// While it lives, input to the program's windows is dropped, and a window's closing ends `loop`.
+// While it lives, input to the program's windows is dropped, and the closing of a window (not a
+// tooltip or a menu, which close as they hide) ends `loop`.
 class InputHold final : public QObject {
 public:
     explicit InputHold(QEventLoop& loop) : loop_(loop) { qApp->installEventFilter(this); }
@@ -383,7 +384,10 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::Close && object->isWidgetType()) {
-            loop_.quit();
+            const Qt::WindowType type = static_cast<QWidget*>(object)->windowType();
+            if (type == Qt::Window || type == Qt::Dialog) {
+                loop_.quit();
+            }
             return false;
         }
         return event->isInputEvent();
