@@ -16,7 +16,7 @@ src/main.cpp  -> ui/shell ui/services
 ui/shell      -> ui/windows ui/widgets ui/services ui/files ui/style logic/signs logic/site
 ui/windows    -> ui/widgets ui/services ui/files ui/style logic/signs logic/report logic/storage logic/site
 ui/widgets    -> ui/services ui/style logic/report logic/storage logic/site
-ui/services   -> ui/files ui/printing ui/style logic/storage logic/site
+ui/services   -> ui/files ui/printing logic/storage logic/site
 ui/files      -> logic/storage
 ui/printing   ->
 ui/style      ->

@@ -2,12 +2,7 @@
 // for to the end of its last paint, as the program asks for it (the services' Save, Open or PDF
 // dialog) or as plain Qt would (a QFileDialog of the same kind, the floor of a dialog made on
 // demand). The dialog is then cancelled.
-//   zelvorin_dialog_cost save|open|pdf|prepared-save|prepared-open|prepared-pdf|
-//                        plain-save|plain-open|premade-save
-// prepared-*: as the program's windows do, the services are asked to make the dialog ahead of
-// time once the window has painted; the span then holds what showing it costs. premade-save:
-// a plain Save dialog made while the window idles, showing only; it also prints (on standard
-// error) how long making it kept the UI thread, which is what input arriving meanwhile waits.
+//   zelvorin_dialog_cost save|open|pdf|plain-save|plain-open
 // Prints the milliseconds to the last paint. A desktop's own dialog (GTK's, under
 // QT_QPA_PLATFORMTHEME=gtk3) paints nothing through Qt: GTK's windows in the process are watched
 // instead (GTK 3 found in the process, each window's "draw" signal, after its handlers), and
@@ -24,7 +19,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <dlfcn.h>
-#include <memory>
 #include <set>
 #include <valgrind/callgrind.h>
 
@@ -130,48 +124,24 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     PaintWatcher watcher(clock);
     zelvorin::QtServices services;
-    const bool prepared = kind.startsWith(QStringLiteral("prepared-"));
-    const QString asked = prepared ? kind.mid(9) : kind;
-    if (prepared) {
-        services.prepareFileDialog(&window, asked == QStringLiteral("open")
-                                                ? zelvorin::FileDialogKind::Open
-                                                : zelvorin::FileDialogKind::Save);
-    }
-    // premade-save: a plain Save dialog made while the window idles, before the span, which
-    // then holds only its showing: what making a dialog ahead of time would leave.
-    std::unique_ptr<QFileDialog> premade;
-    if (kind == QStringLiteral("premade-save")) {
-        QTimer::singleShot(200, [&] {
-            QElapsedTimer making;
-            making.start();
-            premade = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Save"), QString(),
-                                                    QStringLiteral("Files (*.zvn)"));
-            premade->setAcceptMode(QFileDialog::AcceptSave);
-            std::fprintf(stderr, "made in %.1f ms\n", double(making.nsecsElapsed()) / 1e6);
-        });
-    }
-    // The services make a dialog ahead of time a quarter of a second after the window's first
-    // paint; the span starts well after that.
-    QTimer::singleShot(prepared ? 1000 : 500, [&] {
+    QTimer::singleShot(500, [&] {
         app.installEventFilter(&watcher);
         CALLGRIND_START_INSTRUMENTATION;
         watcher.begin();
-        if (premade) {
-            premade->exec();
-        } else if (kind.startsWith(QStringLiteral("plain-"))) {
+        if (kind.startsWith(QStringLiteral("plain-"))) {
             QFileDialog dialog(nullptr, QStringLiteral("Save"), QString(),
                                QStringLiteral("Files (*.zvn)"));
             dialog.setAcceptMode(kind == QStringLiteral("plain-save") ? QFileDialog::AcceptSave
                                                                       : QFileDialog::AcceptOpen);
             dialog.exec();
         } else {
-            services.chooseFile(
-                asked == QStringLiteral("open") ? zelvorin::FileDialogKind::Open
-                                                : zelvorin::FileDialogKind::Save,
-                QStringLiteral("Save"),
-                asked == QStringLiteral("pdf") ? QStringLiteral("PDF Document|*.pdf")
-                                               : QStringLiteral("Files|*.zvn"),
-                asked == QStringLiteral("pdf") ? QStringLiteral("pdf") : QStringLiteral("zvn"));
+            services.chooseFile(kind == QStringLiteral("open") ? zelvorin::FileDialogKind::Open
+                                                               : zelvorin::FileDialogKind::Save,
+                                QStringLiteral("Save"),
+                                kind == QStringLiteral("pdf") ? QStringLiteral("PDF Document|*.pdf")
+                                                              : QStringLiteral("Files|*.zvn"),
+                                kind == QStringLiteral("pdf") ? QStringLiteral("pdf")
+                                                              : QStringLiteral("zvn"));
         }
         app.quit();
     });

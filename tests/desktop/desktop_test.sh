@@ -128,6 +128,14 @@ screenshot "$drop_down" "$x_work/dark-drop-down.png"
 light_enough "$x_work/dark-drop-down.png" "the month list's drop-down"
 xdotool key Escape
 wait_for "! shown $drop_down" 50 || fail "Escape did not close the drop-down"
+# Message boxes are the desktop's and take its dark look (Alt+F with no name asks for one).
+keys_to "$main" alt+f
+box=$(window_named 'Zelvorin' '' 50) || fail "Alt+F with no name showed no message box"
+screenshot "$box" "$x_work/dark-message.png"
+brightness=$(convert "$x_work/dark-message.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:)
+[ "$brightness" -lt 40 ] || fail "the message box is not dark under the dark theme ($brightness % bright)"
+keys_to "$box" Return
+wait_for "! shown $box" 50 || fail "Return did not close the message box"
 keys_to "$main" alt+o
 dialog=$(window_named 'Select the source file' '' 50) || fail "Alt+O did not open the Open dialog"
 screenshot "$dialog" "$x_work/dark-dialog.png"
@@ -146,6 +154,36 @@ farewell=$(window_of_width 741) || fail "no farewell window"
 keys_to "$farewell" alt+x
 wait_for_end
 
+echo "# the report window closed while the print server is slow to answer"
+# A print server that takes each connection and never answers: the printer look-up waits 2 s.
+python3 -c "
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+held = []
+while True:
+    held.append(server.accept()[0])
+" "$x_work/silent.sock" &
+x_pids+=($!)
+wait_for "[ -S '$x_work/silent.sock' ]" 50 || fail "the silent print server did not start"
+start_program "CUPS_SERVER=$x_work/silent.sock"
+main=$(window_of_width 483) || fail "the main window did not show"
+keys_to "$main" A n n alt+f
+result=$(window_of_width 653) || fail "Alt+F did not find"
+keys_to "$result" alt+p
+report=$(window_of_width 515) || fail "Alt+P did not open the report"
+keys_to "$report" alt+p
+sleep 0.3
+xdotool key alt+F4 # openbox asks the window to close (WM_DELETE_WINDOW)
+wait_for "! shown $report" 10 || fail "the report window stayed during the printer look-up"
+sleep 3 # the look-up has ended by now
+! window_named 'Zelvorin' '' 5 >/dev/null || fail "a question came after the report window closed"
+keys_to "$result" alt+F4
+farewell=$(window_of_width 741) || fail "no farewell window"
+keys_to "$farewell" alt+x
+wait_for_end
+
 # ZELVORIN_SCREENSHOTS=FOLDER keeps the screenshots to look at.
 [ -n "${ZELVORIN_SCREENSHOTS:-}" ] && cp "$x_work"/*.png "$ZELVORIN_SCREENSHOTS/"
-echo "PASS: access keys, Enter, a drop-down, message stacking and the dark theme on a real window manager"
+echo "PASS: access keys, Enter, a drop-down, message stacking, the dark theme and a close during the printer look-up on a real window manager"

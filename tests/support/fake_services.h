@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace zelvorin::testing {
@@ -62,11 +61,10 @@ public:
         dialogKinds.push_back(kind);
         return takeFileName();
     }
-    // Recorded only: no dialog is ever made.
-    void prepareFileDialog(QWidget* window, FileDialogKind kind) override {
-        preparedDialogs.push_back({window, kind});
-    }
     bool hasDefaultPrinter(QString* whyNone) override {
+        if (duringPrinterLookup) {
+            duringPrinterLookup();
+        }
         if (!hasPrinter && whyNone) {
             *whyNone = noPrinterReason;
         }
@@ -95,6 +93,7 @@ public:
     bool hasPrinter = true;
     QString noPrinterReason; // why there is no printer, when there is none
     bool printSucceeds = true;
+    std::function<void()> duringPrinterLookup; // runs while the default printer is looked up
     std::chrono::year_month_day todayDate{std::chrono::year{2026}, std::chrono::December,
                                           std::chrono::day{12}};
     std::function<void(const QString&)> onMessage; // runs while the message is "open"
@@ -107,7 +106,6 @@ public:
     QStringList openedAddresses;
     QStringList dialogs;
     std::vector<FileDialogKind> dialogKinds;
-    std::vector<std::pair<QWidget*, FileDialogKind>> preparedDialogs; // window, kind
     QStringList printed;
     MemorySettingsArea memorySettings;
     QStringList handedOver; // readings this copy handed to a running copy

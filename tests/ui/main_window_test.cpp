@@ -59,9 +59,6 @@ void MainWindowTest::cleanup() {
 void MainWindowTest::opensWithEmptyNameAndFirstItems() {
     Program program;
     MainWindow* main = program.main();
-    // The window has its Open dialog made ahead of time, for itself.
-    QVERIFY(program.services.preparedDialogs ==
-            (std::vector<std::pair<QWidget*, FileDialogKind>>{{main, FileDialogKind::Open}}));
     QCOMPARE(child<QLineEdit>(main, "txtName")->text(), QString());
     QCOMPARE(main->focusWidget(), child(main, "txtName"));
 

@@ -1,5 +1,7 @@
 #include "logic/storage/settings_store.h"
+#include "test_files.h"
 #include "ui/services/qt_services.h"
+#include "ui/style/window_style.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -25,11 +28,13 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zelvorin;
+using zelvorin::testing::writeFile;
 
 // Run as "qt_services_test --copy [listen | hand PATH]": claims the running-copy lock like a
 // starting program and says whether it may run. A copy that runs holds the lock until the test
@@ -66,6 +71,30 @@ static int runAsCopy(const QStringList& arguments) {
     return QCoreApplication::exec();
 }
 
+// Run as "qt_services_test --dialog": shows the services' Save dialog, says "shown" once it
+// shows, and says what it returned, if it returns.
+static int runDialog() {
+    QtServices services;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
+            poll.stop();
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+        }
+    });
+    poll.start(10);
+    QTimer::singleShot(60000, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close(); // the test has gone
+        }
+    });
+    const QString chosen = services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
+    std::fputs(qPrintable("returned: " + chosen + '\n'), stdout);
+    return 0;
+}
+
 class QtServicesTest : public QObject {
     Q_OBJECT
 
@@ -82,6 +111,7 @@ private slots:
     void settingsAreScrambledInTheProgramsOwnFile();
     void settingsThatCannotBeWrittenDoNotStopTheProgram();
     void unreadableSettingsReadAsEmpty();
+    void oversizedSettingsAreSetAside();
     void fileFilters_data();
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
@@ -89,10 +119,14 @@ private slots:
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
     void dialogKeepsItsStateInQtsOwnFile();
+    void laterSettingsReadAndWrite();
     void fileDialogIsBuiltWhenMade();
-    void preparedDialogIsTheOneShown_data();
-    void preparedDialogIsTheOneShown();
-    void dialogNeverShownKeepsNoState();
+    void eachCallShowsADialogOfItsKind_data();
+    void eachCallShowsADialogOfItsKind();
+    void dialogStateGoesWithEndingSignals_data();
+    void dialogStateGoesWithEndingSignals();
+    void staleDialogStateIsSwept();
+    void boxesAndDialogsTakeTheDesktopsPalette();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -309,6 +343,35 @@ void QtServicesTest::unreadableSettingsReadAsEmpty() {
     QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")), QString());
 }
 
+// A settings file too large to read (no settings file the program writes is) is renamed beside
+// it, to a free name, and the settings start afresh: the stamp of the update reminder is kept
+// from then on.
+void QtServicesTest::oversizedSettingsAreSetAside() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           "/qt_services_test";
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/qt_services_test.ini";
+    const QByteArray large = "[Settings]\n" + QByteArray(1024 * 1024, ';') + '\n';
+    for (const QString& setAside : {file + ".set-aside", file + ".set-aside-2"}) {
+        writeFile(file, large);
+        {
+            QtServices services;
+            QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")),
+                     QString());
+            writeSetting(services.settings(), "Duration", "2026-12-12");
+        }
+        QtServices again;
+        QCOMPARE(QString::fromStdString(readSetting(again.settings(), "Duration")),
+                 QString("2026-12-12"));
+        QCOMPARE(testing::readFile(setAside), large); // the first free name, the bytes kept
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"qt_services_test.ini", "qt_services_test.ini.set-aside",
+                          "qt_services_test.ini.set-aside-2"}));
+    QDir(folder).removeRecursively();
+}
+
 void QtServicesTest::fileFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qtFilter");
@@ -350,18 +413,20 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     }
 }
 
-// Answers the file dialogs and questions of one chooseFile call as a person would: the first
-// dialog gets `typed` in `folder` and Return; each question (a message box) is counted and
-// answered with `answer`; a dialog seen again after a question (Qt's own dialog stays open
-// after No) is cancelled.
+// Answers the file dialogs and questions of one chooseFile call as a person would: the dialog
+// gets the first of `typed` in `folder` and Return; each question (a message box) is counted and
+// answered with `answer`. A dialog seen again after a question has what its name box holds
+// noted, and gets the next name typed, or is cancelled when none is left.
 class DialogDriver {
 public:
-    DialogDriver(const QString& folder, const QString& typed, QMessageBox::StandardButton answer)
+    DialogDriver(const QString& folder, const QStringList& typed,
+                 QMessageBox::StandardButton answer)
         : folder_(folder), typed_(typed), answer_(answer) {
         QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
         poll_.start(10);
     }
     QStringList questions;
+    QStringList shownAgainWith; // the name box of each dialog seen again
 
 private:
     void act() {
@@ -369,20 +434,29 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && box != lastBox_) {
             lastBox_ = box;
             questions << box->text();
+            answered_ = true;
             box->button(answer_)->click();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
-                   dialog && dialog->isVisible()) {
-            if (typedInto_ == dialog) {
-                if (!questions.isEmpty()) {
-                    dialog->reject();
-                }
-                return;
-            }
-            typedInto_ = dialog;
-            dialog->setDirectory(folder_);
+                   dialog && dialog->isVisible() && (typedInto_ != dialog || answered_)) {
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
-            name->setText(typed_);
+            if (typedInto_) {
+                shownAgainWith << name->text();
+            } else {
+                dialog->setDirectory(folder_);
+            }
+            typedInto_ = dialog;
+            answered_ = false;
+            if (next_ >= typed_.size()) {
+                dialog->reject();
+                return;
+            }
+            // Typed where a person types, so that the dialog takes the name over any file it
+            // had selected.
+            QApplication::setActiveWindow(dialog);
+            name->setFocus();
+            QVERIFY(name->hasFocus());
+            name->setText(typed_[next_++]);
             // Pressed from the event loop, not from this poll: a question the dialog opens
             // runs an event loop of its own, in which the poll must run again.
             QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
@@ -390,11 +464,13 @@ private:
     }
 
     QString folder_;
-    QString typed_;
+    QStringList typed_;
+    qsizetype next_ = 0;
     QMessageBox::StandardButton answer_;
     QTimer poll_;
     QPointer<QWidget> typedInto_;
     QPointer<QMessageBox> lastBox_;
+    bool answered_ = false;
 };
 
 // "ann" typed in the Open dialog opens ann.zvn.
@@ -403,7 +479,7 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
     QFile saved(folder.filePath("ann.zvn"));
     QVERIFY(saved.open(QIODevice::WriteOnly));
     saved.close();
-    DialogDriver driver(folder.path(), "ann", QMessageBox::No);
+    DialogDriver driver(folder.path(), {"ann"}, QMessageBox::No);
     QtServices services;
     const QString chosen = services.chooseFile(FileDialogKind::Open, "Select the source file",
                                                "Sornavel (*.zvn)|*.zvn", "zvn");
@@ -413,59 +489,59 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
 
 void QtServicesTest::saveAsksOnceBeforeReplacing_data() {
     QTest::addColumn<QString>("suffix");
-    QTest::addColumn<QString>("existing"); // the file in the folder beforehand, if any
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("yes");       // the answer to the question
-    QTest::addColumn<QString>("asked");  // the file the question names; empty: none is asked
-    QTest::addColumn<QString>("chosen"); // empty: a cancel
+    QTest::addColumn<QString>("existing");  // the file in the folder beforehand, if any
+    QTest::addColumn<QStringList>("typed"); // the first name, then each after a question
+    QTest::addColumn<bool>("yes");          // the answer to each question
+    QTest::addColumn<QString>("asked");     // the file each question names; empty: none asked
+    QTest::addColumn<QStringList>("again"); // the name box each time the dialog came back
+    QTest::addColumn<QString>("chosen");    // empty: a cancel
 
-    QTest::newRow("bare name over a reading, No") << "zvn"
-                                                  << "keep.zvn"
-                                                  << "keep" << false << "keep.zvn"
-                                                  << "";
-    QTest::newRow("bare name over a reading, Yes") << "zvn"
-                                                   << "keep.zvn"
-                                                   << "keep" << true << "keep.zvn"
-                                                   << "keep.zvn";
-    QTest::newRow("full name over a reading, No") << "zvn"
-                                                  << "keep.zvn"
-                                                  << "keep.zvn" << false << "keep.zvn"
-                                                  << "";
+    QTest::newRow("bare name over a reading, No, then another name")
+        << "zvn"
+        << "keep.zvn" << QStringList{"keep", "other"} << false << "keep.zvn" << QStringList{"keep"}
+        << "other.zvn";
+    QTest::newRow("bare name over a reading, No, then Cancel")
+        << "zvn"
+        << "keep.zvn" << QStringList{"keep"} << false << "keep.zvn" << QStringList{"keep"} << "";
+    QTest::newRow("bare name over a reading, Yes")
+        << "zvn"
+        << "keep.zvn" << QStringList{"keep"} << true << "keep.zvn" << QStringList() << "keep.zvn";
+    QTest::newRow("full name over a reading, No, then another name")
+        << "zvn"
+        << "keep.zvn" << QStringList{"keep.zvn", "other"} << false << "keep.zvn"
+        << QStringList{"keep.zvn"} << "other.zvn";
     QTest::newRow("full name over a reading, Yes") << "zvn"
-                                                   << "keep.zvn"
-                                                   << "keep.zvn" << true << "keep.zvn"
-                                                   << "keep.zvn";
-    QTest::newRow("bare name over a PDF, No") << "pdf"
-                                              << "report.pdf"
-                                              << "report" << false << "report.pdf"
-                                              << "";
+                                                   << "keep.zvn" << QStringList{"keep.zvn"} << true
+                                                   << "keep.zvn" << QStringList() << "keep.zvn";
+    QTest::newRow("bare name over a PDF, No, then another name")
+        << "pdf"
+        << "report.pdf" << QStringList{"report", "other"} << false << "report.pdf"
+        << QStringList{"report"} << "other.pdf";
     QTest::newRow("bare name over a PDF, Yes") << "pdf"
-                                               << "report.pdf"
-                                               << "report" << true << "report.pdf"
-                                               << "report.pdf";
-    // Every dialog asks about the name as it was typed; keep.zvn is new and asked about by none.
-    QTest::newRow("bare name of a file without extension") << "zvn"
-                                                           << "keep"
-                                                           << "keep" << true << "keep"
-                                                           << "keep.zvn";
+                                               << "report.pdf" << QStringList{"report"} << true
+                                               << "report.pdf" << QStringList() << "report.pdf";
+    // "keep" stays as it is: keep.zvn is what is written, and it is new.
+    QTest::newRow("bare name of a file without extension")
+        << "zvn"
+        << "keep" << QStringList{"keep"} << true << "" << QStringList() << "keep.zvn";
     QTest::newRow("new name") << "zvn"
-                              << ""
-                              << "fresh" << false << ""
+                              << "" << QStringList{"fresh"} << false << "" << QStringList()
                               << "fresh.zvn";
-    QTest::newRow("another extension stays") << "zvn"
-                                             << "keep.zvn"
-                                             << "keep.txt" << false << ""
-                                             << "keep.txt";
+    QTest::newRow("another extension stays")
+        << "zvn"
+        << "keep.zvn" << QStringList{"keep.txt"} << false << "" << QStringList() << "keep.txt";
 }
 
-// A Save that would replace a file asks first, once, in Qt's words; No is a cancel and Yes
-// returns the name with its extension.
+// A Save that would replace a file asks first, once, in Qt's words; Yes returns the name with
+// its extension, and No returns to the dialog with the name as typed, where another can be
+// given.
 void QtServicesTest::saveAsksOnceBeforeReplacing() {
     QFETCH(QString, suffix);
     QFETCH(QString, existing);
-    QFETCH(QString, typed);
+    QFETCH(QStringList, typed);
     QFETCH(bool, yes);
     QFETCH(QString, asked);
+    QFETCH(QStringList, again);
     QFETCH(QString, chosen);
     QTemporaryDir folder;
     const QByteArray old("an older file");
@@ -481,6 +557,7 @@ void QtServicesTest::saveAsksOnceBeforeReplacing() {
     QCOMPARE(driver.questions,
              asked.isEmpty() ? QStringList()
                              : QStringList{asked + " already exists.\nDo you want to replace it?"});
+    QCOMPARE(driver.shownAgainWith, again);
     QCOMPARE(result, chosen.isEmpty() ? QString() : folder.filePath(chosen));
     if (!existing.isEmpty()) {
         QFile file(folder.filePath(existing));
@@ -496,19 +573,38 @@ void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
     QFile::remove(state);
     QTemporaryDir folder;
-    DialogDriver driver(folder.path(), "kept", QMessageBox::No);
+    DialogDriver driver(folder.path(), {"kept"}, QMessageBox::No);
     QtServices services;
     QCOMPARE(services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn"),
              folder.filePath("kept.zvn"));
-    // Written as the closed dialog is destroyed, a moment after it was used.
-    QTRY_COMPARE(QSettings(state, QSettings::IniFormat).value("FileDialog/lastVisited").toUrl(),
-                 QUrl::fromLocalFile(folder.path()));
+    QCOMPARE(QSettings(state, QSettings::IniFormat).value("FileDialog/lastVisited").toUrl(),
+             QUrl::fromLocalFile(folder.path()));
     QFile::remove(state);
 }
 
-// Making a file dialog ahead of time pays only because Qt builds its widgets, icons included,
-// when the dialog is made rather than when it is shown; the services also take a dialog with no
-// widgets for the desktop's own and then make none ahead.
+// Qt's dialog state is moved only while a dialog is in use: QSettings' user settings are where
+// they were before, in the configuration folder, and read and write there.
+void QtServicesTest::laterSettingsReadAndWrite() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir(config + "/QtServicesTest").removeRecursively();
+    QTemporaryDir folder;
+    DialogDriver driver(folder.path(), {}, QMessageBox::No); // cancels the dialog
+    QtServices services;
+    QCOMPARE(services.chooseFile(FileDialogKind::Open, "Open", "Files|*.zvn", "zvn"), QString());
+    {
+        QSettings later(QSettings::UserScope, "QtServicesTest", "later");
+        later.setValue("kept", 42);
+        later.sync();
+        QCOMPARE(later.status(), QSettings::NoError);
+        QCOMPARE(later.fileName(), config + "/QtServicesTest/later.conf");
+    }
+    QVERIFY(QFile::exists(config + "/QtServicesTest/later.conf"));
+    QCOMPARE(QSettings(QSettings::UserScope, "QtServicesTest", "later").value("kept").toInt(), 42);
+    QDir(config + "/QtServicesTest").removeRecursively();
+}
+
+// The services tell Qt's own dialog from a desktop's by the widgets that Qt builds when the
+// dialog is made, which a desktop's dialog has none of.
 void QtServicesTest::fileDialogIsBuiltWhenMade() {
     const QFileDialog dialog(nullptr, "Save");
     QVERIFY(!dialog.isVisible());
@@ -517,75 +613,59 @@ void QtServicesTest::fileDialogIsBuiltWhenMade() {
     QVERIFY(!dialog.findChild<QAbstractButton*>("backButton")->icon().isNull());
 }
 
-// The hidden file dialog of the services, if there is one.
-static QFileDialog* hiddenFileDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && !dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
+// The folders of Qt's dialog state in `folder`.
+static QStringList dialogFolders(const QString& folder) {
+    return QDir(folder).entryList({"zelvorin-dialog-*"}, QDir::AllEntries | QDir::System |
+                                                             QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-void QtServicesTest::preparedDialogIsTheOneShown_data() {
+void QtServicesTest::eachCallShowsADialogOfItsKind_data() {
     QTest::addColumn<bool>("save");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("nameFilter"); // as the dialog shows it
-    QTest::addColumn<QString>("dialogSuffix");
 
     QTest::newRow("Open") << false << "Select the source file"
                           << "Sornavel (*.zvn)|*.zvn"
                           << "zvn"
-                          << "Sornavel (*.zvn)"
-                          << "zvn";
+                          << "Sornavel (*.zvn)";
     QTest::newRow("Save") << true << "Save Your Zelvorin Result ...."
                           << "Rich Text Format | *.zvn"
                           << "zvn"
-                          << "Rich Text Format (*.zvn)" << QString();
+                          << "Rich Text Format (*.zvn)";
     QTest::newRow("PDF") << true << "Save the Report as PDF"
                          << "PDF Document|*.pdf"
                          << "pdf"
-                         << "PDF Document (*.pdf)" << QString();
+                         << "PDF Document (*.pdf)";
 }
 
-// A dialog made ahead of time, once its window has painted, is the one each call shows, with the
-// call's title, filter and mode; it serves one call, and the next gets a fresh one.
-void QtServicesTest::preparedDialogIsTheOneShown() {
+// Each call makes a dialog with its title, filter, mode and extension, and nothing of it stays
+// once the call returns: not the dialog, not the folder its state was kept in meanwhile.
+void QtServicesTest::eachCallShowsADialogOfItsKind() {
     QFETCH(bool, save);
     const FileDialogKind kind = save ? FileDialogKind::Save : FileDialogKind::Open;
     QFETCH(QString, title);
     QFETCH(QString, filter);
     QFETCH(QString, suffix);
     QFETCH(QString, nameFilter);
-    QFETCH(QString, dialogSuffix);
     QtServices services;
-    QWidget window;
-    services.prepareFileDialog(&window, kind);
-    QTest::qWait(400);
-    QVERIFY(!hiddenFileDialog()); // nothing is made before the window has painted
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-
     for (int use = 0; use < 2; ++use) {
-        QTRY_VERIFY(hiddenFileDialog());
-        const QPointer<QFileDialog> prepared = hiddenFileDialog();
-        const QFileDialog* const preparedAddress = prepared.data();
-        const QFileDialog* shown = nullptr; // compared only: it is gone once used
+        QVERIFY(dialogFolders(runtime_.path()).isEmpty());
+        QFileDialog* shown = nullptr; // compared only: it is gone on return
+        QString shownTitle;
+        QStringList shownFilters, folders;
+        std::pair<int, int> shownModes; // accept mode, file mode
+        QString shownSuffix;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 shown = dialog;
-                QCOMPARE(dialog->windowTitle(), title);
-                QCOMPARE(dialog->nameFilters(), QStringList{nameFilter});
-                QCOMPARE(dialog->acceptMode(), kind == FileDialogKind::Save
-                                                   ? QFileDialog::AcceptSave
-                                                   : QFileDialog::AcceptOpen);
-                QCOMPARE(dialog->fileMode(), kind == FileDialogKind::Save
-                                                 ? QFileDialog::AnyFile
-                                                 : QFileDialog::ExistingFile);
-                QCOMPARE(dialog->defaultSuffix(), dialogSuffix);
+                folders = dialogFolders(runtime_.path());
+                shownTitle = dialog->windowTitle();
+                shownFilters = dialog->nameFilters();
+                shownModes = {dialog->acceptMode(), dialog->fileMode()};
+                shownSuffix = dialog->defaultSuffix();
                 dialog->reject();
             }
         });
@@ -593,28 +673,164 @@ void QtServicesTest::preparedDialogIsTheOneShown() {
         QCOMPARE(services.chooseFile(kind, title, filter, suffix), QString());
         poll.stop();
         QVERIFY(shown);
-        QCOMPARE(shown, preparedAddress);
-        // Used once: closed on return, and gone a moment later; the next hidden one is fresh.
-        QVERIFY(prepared.isNull() || !prepared->isVisible());
-        QTRY_VERIFY(prepared.isNull());
+        QCOMPARE(shownTitle, title);
+        QCOMPARE(shownFilters, QStringList{nameFilter});
+        QVERIFY(shownModes ==
+                (save ? std::pair<int, int>{QFileDialog::AcceptSave, QFileDialog::AnyFile}
+                      : std::pair<int, int>{QFileDialog::AcceptOpen, QFileDialog::ExistingFile}));
+        QCOMPARE(shownSuffix, suffix);
+        QCOMPARE(folders.size(), 1); // the dialog's state, in the runtime folder, while it shows
+        QCOMPARE(dialogFolders(runtime_.path()), QStringList());
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            QVERIFY(!qobject_cast<QFileDialog*>(widget));
+        }
     }
 }
 
-// A dialog made ahead of time and never shown leaves Qt's dialog state file as it was, though
-// Qt writes a dialog's state whenever one is destroyed.
-void QtServicesTest::dialogNeverShownKeepsNoState() {
-    const QString state =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
-    QFile::remove(state);
+void QtServicesTest::dialogStateGoesWithEndingSignals_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("runtime"); // the copy has a runtime folder of its own
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QTest::addRow("%s, runtime folder", strsignal(signal)) << signal << true;
+    }
+    QTest::newRow("SIGTERM, no runtime folder: the temporary folder") << SIGTERM << false;
+}
+
+// A copy ended by SIGTERM, SIGINT or SIGHUP while a file dialog shows leaves no folder of Qt's
+// dialog state behind, and ends as the signal would have ended it.
+void QtServicesTest::dialogStateGoesWithEndingSignals() {
+    QFETCH(int, signal);
+    QFETCH(bool, runtime);
+    QTemporaryDir runtimeFolder;
+    QTemporaryDir temporary;
+    QFile::setPermissions(runtimeFolder.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    if (runtime) {
+        environment.insert("XDG_RUNTIME_DIR", runtimeFolder.path());
+    } else {
+        environment.remove("XDG_RUNTIME_DIR");
+    }
+    QProcess copy;
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(), {"--dialog"});
+    QVERIFY(copy.waitForReadyRead(20000));
+    QCOMPARE(copy.readLine().trimmed(), QByteArray("shown"));
+    const QString folder = runtime ? runtimeFolder.path() : temporary.path();
+    QCOMPARE(dialogFolders(folder).size(), 1);
+    ::kill(pid_t(copy.processId()), signal);
+    QVERIFY(copy.waitForFinished(10000));
+    QCOMPARE(copy.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(copy.exitCode(), signal);
+    QCOMPARE(copy.readAllStandardOutput(), QByteArray()); // the dialog returned nothing used
+    QCOMPARE(dialogFolders(runtimeFolder.path()), QStringList());
+    QCOMPARE(dialogFolders(temporary.path()), QStringList());
+}
+
+// What copies killed outright left is swept once a copy runs: this user's folders of dialog
+// state whose copy no longer runs, and nothing else.
+void QtServicesTest::staleDialogStateIsSwept() {
+    QTemporaryDir temporary;
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    QProcess ended;
+    ended.start("true");
+    QVERIFY(ended.waitForStarted(10000));
+    const QString dead = QString::number(ended.processId());
+    QVERIFY(ended.waitForFinished(10000));
+    const QString alive = QString::number(getppid());
+    const QString run = runtime_.path();
+    QTemporaryDir elsewhere; // what links point at
+    QVERIFY(QDir().mkpath(elsewhere.filePath("folder")));
+    writeFile(elsewhere.filePath("folder/kept"), "kept");
+    writeFile(elsewhere.filePath("kept"), "kept");
+
+    const QStringList stale{run + "/zelvorin-dialog-" + dead + "-aB3dE9",
+                            run + "/zelvorin-dialog-Xy12Zq", // an older version's
+                            temporary.path() + "/zelvorin-dialog-" + dead + "-qQ7rT2"};
+    for (const QString& folder : stale) {
+        QVERIFY(QDir().mkpath(folder + "/system"));
+        writeFile(folder + "/QtProject.conf", "[FileDialog]\n");
+        QVERIFY(QFile::link(elsewhere.filePath("kept"), folder + "/link"));
+        QVERIFY(QFile::link(elsewhere.filePath("folder"), folder + "/system/link"));
+    }
+    const QStringList kept{run + "/zelvorin-dialog-" + alive + "-mN4pQ8", // its copy runs
+                           run + "/zelvorin-dialog-" + dead + "-file",    // not a folder
+                           run + "/zelvorin-dialog-" + dead + "-link",    // a link to one
+                           run + "/zelvorin-dialog-" + dead + "-other"};  // another user's
+    QVERIFY(QDir().mkpath(kept[0]));
+    writeFile(kept[1], "a file");
+    QVERIFY(QFile::link(elsewhere.filePath("folder"), kept[2]));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        QVERIFY(QDir().mkpath(kept[3]));
+        QVERIFY(::chown(QFile::encodeName(kept[3]).constData(), 65534, 65534) == 0);
+    }
     {
         QtServices services;
-        QWidget window;
-        services.prepareFileDialog(&window, FileDialogKind::Save);
-        window.show();
-        QTRY_VERIFY(hiddenFileDialog());
+        QVERIFY(services.claimRunningCopy());
+    } // the sweep has ended
+    qputenv("TMPDIR", savedTemporary);
+    for (const QString& folder : stale) {
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
     }
-    QVERIFY(!hiddenFileDialog());
-    QVERIFY(!QFile::exists(state));
+    for (const QString& path : kept.mid(0, root ? 4 : 3)) {
+        QVERIFY2(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), qPrintable(path));
+    }
+    QCOMPARE(QDir(elsewhere.filePath("folder")).entryList(QDir::Files), QStringList{"kept"});
+    QVERIFY(QFile::exists(elsewhere.filePath("kept")));
+    for (const QString& path : kept) {
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+    }
+    if (!root) {
+        QSKIP("Another user's folder needs root to be made; the rest passed.");
+    }
+}
+
+// Message boxes and Qt's own file dialog, with its own question, are the desktop's and take its
+// palette, a dark one included, while the windows keep their own.
+void QtServicesTest::boxesAndDialogsTakeTheDesktopsPalette() {
+    const QPalette before = QApplication::palette();
+    QPalette dark(Qt::white, QColor(53, 53, 53), QColor(80, 80, 80), QColor(30, 30, 30),
+                  QColor(60, 60, 60), Qt::white, Qt::white, QColor(35, 35, 35), QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    useFixedPaletteByDefault();
+    QCOMPARE(QApplication::palette().color(QPalette::Window), colors::WindowPink);
+
+    QTemporaryDir folder;
+    writeFile(folder.filePath("keep.zvn"), "an older file");
+    QStringList seen; // each modal window, its palette's window colour and its label's text colour
+    QPointer<QWidget> last;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal != last) {
+            last = modal;
+            auto* label = modal->findChild<QLabel*>();
+            seen << QString(modal->metaObject()->className()) + " " +
+                        modal->palette().color(QPalette::Window).name() + " " +
+                        (label ? label->palette().color(QPalette::WindowText).name() : QString());
+        }
+    });
+    poll.start(10);
+    QtServices services;
+    testing::onNextModal(
+        [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+    services.showMessage(nullptr, "Please Check The File.", MessageStyle::Error);
+    {
+        DialogDriver driver(folder.path(), {"keep"}, QMessageBox::No);
+        services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
+    }
+    poll.stop();
+    QApplication::setPalette(before);
+    const QString window = dark.color(QPalette::Window).name();
+    const QString text = dark.color(QPalette::WindowText).name();
+    const QString box = "QMessageBox " + window + " " + text;
+    const QString dialog = "QFileDialog " + window + " " + text;
+    QCOMPARE(seen, (QStringList{box, dialog, box, dialog})); // the dialog again after No
 }
 
 void QtServicesTest::withoutPrintSupportThereIsNoPrinter_data() {
@@ -659,6 +875,9 @@ int main(int argc, char* argv[]) {
         return runAsCopy(QCoreApplication::arguments().mid(2));
     }
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--dialog") == 0) {
+        return runDialog();
+    }
     QtServicesTest test;
     return QTest::qExec(&test, argc, argv);
 }

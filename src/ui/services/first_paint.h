@@ -1,6 +1,6 @@
 // What runs once a window has painted for the first time: the shell's work that waits for the
-// first picture on the screen, the file dialogs the services make ahead of time, and the
-// benchmarks' clocks, so that what they time is what the program does.
+// first picture on the screen, and the benchmarks' clocks, so that what they time is what the
+// program does.
 #pragma once
 
 #include <functional>

@@ -5,10 +5,7 @@
 #include "logic/storage/windows1252.h"
 #include "ui/files/whole_file.h"
 #include "ui/printing/print_module.h"
-#include "ui/services/first_paint.h"
-#include "ui/style/window_style.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
@@ -18,10 +15,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QListView>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -29,6 +28,7 @@
 #include <QUrl>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +63,11 @@ public:
                 QStringLiteral(".ini")) {
         bool missing = false;
         bytes_ = readWholeFile(file_, kMaxSettingsBytes, &missing);
-        if (missing) {
+        if (missing || (!bytes_ && setAside())) {
             bytes_ = QByteArray();
         }
-        // A file that is there but cannot be read is neither read nor replaced.
+        // Anything else that is there but cannot be read (a pipe, a folder, a link, another
+        // user's file) is neither read nor replaced.
     }
 
     std::string value(std::string_view section, std::string_view name) override {
@@ -94,6 +95,29 @@ public:
 private:
     static constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
+    // A plain file of the user's own that is not read (larger than any settings file the
+    // program writes, or unreadable) would keep the settings, the update reminder's stamp among
+    // them, off for good: it is renamed to the first free name of "NAME.set-aside",
+    // "NAME.set-aside-2" ..., never replacing anything, and the settings start afresh.
+    bool setAside() const {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(file_).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid()) {
+            return false;
+        }
+        for (int number = 1; number <= 100; ++number) {
+            const QString name = file_ + QStringLiteral(".set-aside") +
+                                 (number > 1 ? '-' + QString::number(number) : QString());
+            if (QFile::rename(file_, name)) { // never over an existing file
+                return true;
+            }
+            if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) {
+                return false; // the rename failed for another reason
+            }
+        }
+        return false;
+    }
+
     QString file_;
     std::optional<QByteArray> bytes_; // the file's bytes; nothing when it could not be read
 };
@@ -105,31 +129,76 @@ private:
 // configuration folder: read when a dialog is made, written when it is destroyed (Qt 6.4,
 // QFileDialogPrivate::init and saveSettings). QSettings waits without limit on that file's lock
 // (for ever where a folder stands in its place), and opening a pipe put where the file was
-// blocks. So while a dialog exists, one made ahead of time and waiting hidden included, QSettings'
-// user and system paths name a folder of the guard's own, removed with it (one guard at a time,
-// shared by every dialog that exists, QtServices::dialogState): the file is copied there first,
-// read without waiting, and a changed copy is written back whole afterwards
+// blocks. So while a dialog is made, shown and destroyed (chooseFile), QSettings' user and
+// system paths name a folder of the guard's own, removed with it: the file is copied there
+// first, read without waiting, and a changed copy is written back whole afterwards
 // (ui/files/whole_file.h). Whatever state QtProject.conf and its lock are in, a dialog opens and
-// closes at once; at worst it forgets where it was. The file_system test's dialog rows fail if a
-// dialog reaches QtProject.conf or its lock around these paths, and qt_services_test's
-// dialogKeepsItsStateInQtsOwnFile fails if Qt stops keeping its state in that file through them.
+// closes at once; at worst it forgets where it was. Once the dialog has gone the paths are
+// QSettings' own again. The file_system test's dialog rows fail if a dialog reaches
+// QtProject.conf or its lock around these paths, qt_services_test's
+// dialogKeepsItsStateInQtsOwnFile fails if Qt stops keeping its state in that file through them,
+// and laterSettingsReadAndWrite if the paths are left anywhere else.
 //
-// The guard's folder lies in the user's runtime folder where that is the user's own: a memory
-// file system that the end of the session empties, so that a copy ended by a signal while a
-// dialog exists (for most of a run, with the dialogs made ahead) leaves nothing that lasts.
-// Elsewhere it lies in the temporary folder.
-QString dialogStateFolderTemplate() {
-    const QString name = QStringLiteral("/zelvorin-dialog-XXXXXX");
+// The guard's folder lies in the user's runtime folder where that is the user's own, elsewhere
+// in the temporary folder, and is named after the process that made it. SIGTERM, SIGHUP and
+// SIGINT, where they would end the program, end the dialog instead while the folder exists: the
+// folder goes, and the program then ends as the signal would have ended it. What a copy killed
+// outright leaves is swept at the next start (sweepStaleDialogFolders).
+namespace {
+
+const QString kDialogFolderPrefix = QStringLiteral("zelvorin-dialog-");
+
+// The folders the guard's folder may lie in: the runtime folder, where it is the user's own, and
+// the temporary folder.
+QStringList dialogStateParents() {
+    QStringList parents;
     const QFileInfo runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     const bool ownRuntime = runtime.isAbsolute() && runtime.isDir() && !runtime.isSymLink() &&
                             runtime.ownerId() == ::geteuid() &&
                             !(runtime.permissions() & (QFile::WriteGroup | QFile::WriteOther));
-    return (ownRuntime ? runtime.absoluteFilePath() : QDir::tempPath()) + name;
+    if (ownRuntime) {
+        parents << runtime.absoluteFilePath();
+    }
+    parents << QDir::tempPath();
+    return parents;
 }
+
+QString dialogStateFolderTemplate() {
+    return dialogStateParents().constFirst() + '/' + kDialogFolderPrefix +
+           QString::number(::getpid()) + QStringLiteral("-XXXXXX");
+}
+
+// QSettings' own paths, as Qt 6.4 sets them before any are changed (qsettings.cpp,
+// initDefaultPaths): the configuration folder for the user, Qt's settings folder for the system.
+void restoreQtSettingsPaths() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configFolder());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                       QLibraryInfo::path(QLibraryInfo::SettingsPath));
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The signal caught while a guard's folder exists, and the pipe that wakes the event loop.
+std::atomic<int> caughtSignal{0};
+std::atomic<int> signalPipeInput{-1};
+
+extern "C" void noteEndingSignal(int signal) {
+    const int savedErrno = errno;
+    int none = 0;
+    caughtSignal.compare_exchange_strong(none, signal);
+    const int input = signalPipeInput.load();
+    if (input >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(input, "s", 1);
+    }
+    errno = savedErrno;
+}
+
+} // namespace
 
 class DialogStateGuard {
 public:
     DialogStateGuard() : file_(configFolder() + QStringLiteral("/QtProject.conf")) {
+        catchEndingSignals();
         bool missing = false;
         old_ = readWholeFile(file_, kMaxBytes, &missing);
         if (missing) {
@@ -150,23 +219,18 @@ public:
                            path + QStringLiteral("/system"));
     }
     ~DialogStateGuard() {
-        // Nothing else in the program keeps settings this way; whatever might later is given
-        // no state at all rather than a folder that is gone.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, kNowhere);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, kNowhere);
+        restoreQtSettingsPaths();
         // The dialog is gone and has written its state. A file that could not be read is not
-        // replaced, nor one that only dialogs made ahead of time and never shown have written
-        // (Qt writes a dialog's state whenever it is destroyed).
-        if (!old_ || !folder_.isValid() || !shown_) {
-            return;
+        // replaced.
+        if (old_ && folder_.isValid()) {
+            const auto changed = readWholeFile(copyPath(), kMaxBytes);
+            if (changed && *changed != *old_ && QDir().mkpath(QFileInfo(file_).path())) {
+                writeWholeFile(file_, *changed);
+            }
         }
-        const auto changed = readWholeFile(copyPath(), kMaxBytes);
-        if (changed && *changed != *old_ && QDir().mkpath(QFileInfo(file_).path())) {
-            writeWholeFile(file_, *changed);
-        }
+        folder_.remove();
+        endCatchingSignals();
     }
-    // A dialog under this guard has been shown: its state is worth keeping.
-    void dialogShown() { shown_ = true; }
 
     DialogStateGuard(const DialogStateGuard&) = delete;
     DialogStateGuard& operator=(const DialogStateGuard&) = delete;
@@ -178,37 +242,112 @@ private:
 
     QString copyPath() const { return folder_.filePath(QStringLiteral("QtProject.conf")); }
 
+    // The ending signals that would end the program now wake the event loop instead, which ends
+    // every event loop running (the dialog's, a question's above it) so that the dialog goes.
+    // A signal that the program ignores or handles itself is left as it is.
+    void catchEndingSignals() {
+        caughtSignal = 0;
+        if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            pipe_[0] = pipe_[1] = -1;
+            return;
+        }
+        signalPipeInput = pipe_[1];
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            struct sigaction current {};
+            if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 ||
+                current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) {
+                continue;
+            }
+            struct sigaction caught {};
+            caught.sa_handler = noteEndingSignal;
+            caught.sa_flags = SA_RESTART;
+            sigemptyset(&caught.sa_mask);
+            installed_[i] = ::sigaction(kEndingSignals[i], &caught, nullptr) == 0;
+        }
+        signals_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+        QObject::connect(signals_.get(), &QSocketNotifier::activated, [this] {
+            char bytes[16];
+            while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+            }
+            QCoreApplication::exit(128 + caughtSignal.load());
+        });
+    }
+
+    // The signals are the program's as before; one caught meanwhile now ends the program as it
+    // would have.
+    void endCatchingSignals() {
+        signals_.reset();
+        struct sigaction ending {};
+        ending.sa_handler = SIG_DFL;
+        sigemptyset(&ending.sa_mask);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            if (installed_[i]) {
+                ::sigaction(kEndingSignals[i], &ending, nullptr);
+            }
+        }
+        signalPipeInput = -1;
+        for (int& end : pipe_) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        if (const int signal = caughtSignal.exchange(0)) {
+            ::raise(signal);
+        }
+    }
+
     QString file_;
     std::optional<QByteArray> old_; // the file's bytes; nothing when it could not be read
     QTemporaryDir folder_{dialogStateFolderTemplate()};
-    bool shown_ = false;
+    int pipe_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> signals_;
+    bool installed_[std::size(kEndingSignals)] = {};
 };
 
 namespace {
 
-// How long a window that has painted for the first time idles before a file dialog is made
-// ahead of time for it: past its start (the running-copy bus and the settings stamp follow the
-// first paint at once), and shorter than a person takes to reach for a button.
-constexpr int kPrepareDelayMs = 250;
+// At most this many of a start's stale folders are removed; the rest go at later starts.
+constexpr int kMaxSweptFolders = 64;
 
-// How long a closed file dialog is kept before it is destroyed: past the paint of the window the
-// user goes on to (some 20 ms after an Open's Return on X11), and before the next dialog is made
-// ahead.
-constexpr int kDisposeDelayMs = 100;
+void sweepStaleDialogFolders() {
+    int swept = 0;
+    for (const QString& parent : dialogStateParents()) {
+        const QStringList names = QDir(parent).entryList(
+            {kDialogFolderPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            if (swept >= kMaxSweptFolders) {
+                return;
+            }
+            // Only a folder of this user's own, never a link, and never one whose process
+            // still runs (a name without a process is an older version's).
+            const QString path = parent + '/' + name;
+            struct stat info {};
+            if (::lstat(QFile::encodeName(path).constData(), &info) != 0 ||
+                !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+                continue;
+            }
+            bool isNumber = false;
+            const qint64 process =
+                name.mid(kDialogFolderPrefix.size()).section('-', 0, 0).toLongLong(&isNumber);
+            const bool runs = isNumber && (process == ::getpid() ||
+                                           ::kill(pid_t(process), 0) == 0 || errno == EPERM);
+            if (runs) {
+                continue;
+            }
+            QDir(path).removeRecursively(); // removes the links it holds, never what they name
+            ++swept;
+        }
+    }
+}
 
-// A file dialog of `kind`, as chooseFile shows it but for its title, filter and default
-// extension, which each call sets.
+// A file dialog of `kind`, with the program's title; each call sets its own title, filter and
+// default extension.
 std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
     const bool save = kind == FileDialogKind::Save;
     auto dialog = std::make_unique<QFileDialog>(nullptr, kProgramTitle);
-    dialog->setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     return dialog;
-}
-
-std::size_t kindIndex(FileDialogKind kind) {
-    return kind == FileDialogKind::Save ? 1 : 0;
 }
 
 // `name` with `suffix` added when its file name has no extension, as Qt's dialog adds its
@@ -228,11 +367,35 @@ bool mayReplace(const QString& title, const QString& path) {
                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName()),
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
-    box.setPalette(desktopPalette());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+// While it lives, input to the program's windows is dropped, and the closing of a window (not a
+// tooltip or a menu, which close as they hide) ends `loop`.
+class InputHold final : public QObject {
+public:
+    explicit InputHold(QEventLoop& loop) : loop_(loop) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Close && object->isWidgetType()) {
+            const Qt::WindowType type = static_cast<QWidget*>(object)->windowType();
+            if (type == Qt::Window || type == Qt::Dialog) {
+                loop_.quit();
+            }
+            return false;
+        }
+        return event->isInputEvent();
+    }
+
+private:
+    QEventLoop& loop_;
+};
 
 QString applicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -240,19 +403,18 @@ QString applicationName() {
 
 } // namespace
 
-QtServices::QtServices(bool startedByDesktopBus)
-    : disposeTimer_(std::make_unique<QTimer>()), startedByDesktopBus_(startedByDesktopBus) {
-    disposeTimer_->setSingleShot(true);
-    disposeTimer_->setInterval(kDisposeDelayMs);
-    QObject::connect(disposeTimer_.get(), &QTimer::timeout, [this] { disposeUsedDialog(); });
+QtServices::QtServices(bool startedByDesktopBus) : startedByDesktopBus_(startedByDesktopBus) {}
+
+QtServices::~QtServices() {
+    if (sweeper_.joinable()) {
+        sweeper_.join(); // a bounded piece of work
+    }
 }
-QtServices::~QtServices() = default;
 
 MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
     QMessageBox box(owner ? owner->window() : nullptr);
-    box.setPalette(desktopPalette()); // the desktop's box, in the desktop's colours
     box.setWindowTitle(kProgramTitle);
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);
@@ -284,7 +446,14 @@ void QtServices::openAddress(const QString& address) {
 }
 
 bool QtServices::claimRunningCopy() {
-    return runningCopy_.claim();
+    if (!runningCopy_.claim()) {
+        return false;
+    }
+    // What copies ended outright left of their dialogs' state goes, off the window's thread.
+    if (!sweeper_.joinable()) {
+        sweeper_ = std::thread(sweepStaleDialogFolders);
+    }
+    return true;
 }
 
 bool QtServices::handToRunningCopy(const QString& path) {
@@ -340,120 +509,34 @@ float QtServices::random() {
 QString QtServices::chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                                const QString& defaultSuffix) {
     const bool save = kind == FileDialogKind::Save;
-    QString chosen;
-    {
-        // Declared first, so destroyed last: the guard outlives the dialog, which writes its
-        // state as it goes.
-        std::shared_ptr<DialogStateGuard> state = std::move(prepared_[kindIndex(kind)].state);
-        std::unique_ptr<QFileDialog> dialog = std::move(prepared_[kindIndex(kind)].dialog);
-        disposeUsedDialog(); // the dialog before writes its state before this one reads it
-        // A dialog made ahead of time read Qt's dialog state when it was made, and this one is
-        // about to change it: the other kind's goes now, writing its state first, so that this
-        // dialog's is the one kept; a fresh one is made once this one is done.
-        for (PreparedDialog& other : prepared_) {
-            other.dialog.reset();
-            other.state.reset();
+    // Declared first, so destroyed last: the guard outlives the dialog, which writes its state
+    // as it goes.
+    const std::shared_ptr<DialogStateGuard> state = dialogState();
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(kind);
+    dialog->setWindowTitle(title);
+    dialog->setNameFilter(qtFileFilter(filter));
+    // Qt 6.4 builds its own dialog's widgets when the dialog is made, and none when the
+    // platform theme supplies a dialog of its own (GTK's, the desktop portal's).
+    const bool qtsOwn = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) != nullptr;
+    // Qt's own dialog adds the extension before it asks about replacing a file, and No there
+    // keeps it open with the name as typed. A desktop's own dialog asks about the name as typed,
+    // before Qt adds the extension, so it would replace "keep.zvn" unasked when "keep" was
+    // typed: it gets no extension to add, and the name it makes is asked about below.
+    dialog->setDefaultSuffix(save && !qtsOwn ? QString() : defaultSuffix);
+    for (;;) {
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+            return {};
         }
-        if (!dialog) {
-            state = dialogState();
-            dialog = makeFileDialog(kind);
+        const QString chosen = dialog->selectedFiles().constFirst();
+        const QString named = save ? withDefaultSuffix(chosen, defaultSuffix) : chosen;
+        if (named == chosen || !QFileInfo::exists(named) || mayReplace(title, named)) {
+            return named;
         }
-        ++choosingFile_;
-        state->dialogShown();
-        dialog->setWindowTitle(title);
-        dialog->setNameFilter(qtFileFilter(filter));
-        // A Save dialog is given no extension to add: a desktop's own dialog (GTK's) asks about
-        // the name as typed, before Qt adds the extension, so it would replace "keep.zvn"
-        // unasked when "keep" was typed. The extension is added below, where the name it makes
-        // can be asked about.
-        dialog->setDefaultSuffix(save ? QString() : defaultSuffix);
-        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-            chosen = dialog->selectedFiles().constFirst();
-        }
-        // Used once, and a fresh one is made. Qt's own dialog, closed, is hidden at once;
-        // destroying it writes Qt's dialog state and, in Qt 6.4, waits for its file-system
-        // model's information thread to end (QFileInfoGatherer's destructor), 4 to 18 ms
-        // measured on X11, which would come between the user's Return and the window that
-        // follows. So it goes kDisposeDelayMs later, by when that window has painted, or before the
-        // next dialog reads the state. qt_services_test's preparedDialogIsTheOneShown checks that
-        // the closed dialog is hidden on return and gone soon after,
-        // dialogKeepsItsStateInQtsOwnFile that its state is written. A desktop's own dialog
-        // (GTK's, the portal's), which has no widgets of Qt's, goes at once: kept a moment, it
-        // kept the question about replacing a file from showing (file_dialog_test.sh).
-        if (dialog->findChild<QListView*>(QStringLiteral("listView"))) {
-            used_.dialog = std::move(dialog);
-            used_.state = std::move(state);
-            disposeTimer_->start();
-        }
-        dialog.reset();
-        state.reset();
-        --choosingFile_;
+        // No: back to the dialog, in the same folder with the name as typed, as Qt's own dialog
+        // does after its own question.
+        dialog->setDirectory(QFileInfo(chosen).absolutePath());
+        dialog->selectFile(QFileInfo(chosen).fileName());
     }
-    prepareFileDialogSoon(FileDialogKind::Open);
-    prepareFileDialogSoon(FileDialogKind::Save);
-    if (!save || chosen.isEmpty()) {
-        return chosen;
-    }
-    // Every dialog has asked about the name it returns; only a name this adds the extension to
-    // is still to be asked about. No is a cancel.
-    const QString named = withDefaultSuffix(chosen, defaultSuffix);
-    if (named != chosen && QFileInfo(named).exists() && !mayReplace(title, named)) {
-        return {};
-    }
-    return named;
-}
-
-void QtServices::prepareFileDialog(QWidget* window, FileDialogKind kind) {
-    if (!window || nativeFileDialogs_) {
-        return;
-    }
-    prepared_[kindIndex(kind)].window = window;
-    runAfterFirstPaint(*window, [this, kind] { prepareFileDialogSoon(kind); });
-}
-
-void QtServices::prepareFileDialogSoon(FileDialogKind kind) {
-    if (QWidget* window = prepared_[kindIndex(kind)].window) {
-        QTimer::singleShot(kPrepareDelayMs, window, [this, kind] { prepareFileDialogNow(kind); });
-    }
-}
-
-void QtServices::prepareFileDialogNow(FileDialogKind kind) {
-    PreparedDialog& ready = prepared_[kindIndex(kind)];
-    if (nativeFileDialogs_ || !ready.window || ready.dialog || choosingFile_ > 0) {
-        return;
-    }
-    // Not while a screen reader listens: building a file dialog, Qt 6.4 tells it that the
-    // sidebar's first place ("Computer") has the focus (QListView::currentChanged sends a Focus
-    // event without asking whether the list has the focus), and Orca then reads that hidden list
-    // as where the user is. The dialog is then made when asked for, as Qt's own are. The Orca
-    // suite (tests/desktop/orca_test.sh) fails on its Where Am I in the main window if a
-    // dialog is made ahead while Orca runs.
-    if (QAccessible::isActive()) {
-        return;
-    }
-    // Making a dialog costs some 60 ms of the UI thread; input that arrives meanwhile waits that
-    // long, once per dialog. Showing it later costs a tenth of making it.
-    disposeUsedDialog();
-    std::shared_ptr<DialogStateGuard> state = dialogState();
-    std::unique_ptr<QFileDialog> dialog = makeFileDialog(kind);
-    // Qt 6.4 builds the dialog's widgets, their icons included, in QFileDialog's constructor
-    // (QFileDialogPrivate::init calls createWidgets), unless the platform theme supplies a dialog
-    // of its own (GTK's, the desktop portal's), whose window exists only while it is shown and
-    // which Qt makes no widgets for. Such a dialog gains nothing from being made early, and none
-    // is made ahead again. qt_services_test's fileDialogIsBuiltWhenMade fails if Qt stops
-    // building the widgets in the constructor.
-    if (!dialog->findChild<QListView*>(QStringLiteral("listView"))) {
-        nativeFileDialogs_ = true;
-        return;
-    }
-    ready.state = std::move(state);
-    ready.dialog = std::move(dialog);
-}
-
-void QtServices::disposeUsedDialog() {
-    disposeTimer_->stop();
-    used_.dialog.reset();
-    used_.state.reset(); // after the dialog, which writes its state under it
 }
 
 std::shared_ptr<DialogStateGuard> QtServices::dialogState() {
@@ -514,11 +597,15 @@ int QtServices::askPrintServer(int timeoutMs) {
                 Qt::QueuedConnection);
         }
     }).detach();
-    // Painting goes on, and timers run; what the user types or clicks waits for the answer, so
-    // no second Print starts inside the first.
+    // Painting goes on, and timers run; what the user types or clicks meanwhile is dropped, so
+    // no second Print starts inside the first. A window asked to close (its close box, Alt+F4)
+    // closes, and the wait ends. Qt's own way to hold input back, ExcludeUserInputEvents, would
+    // hold back the close too: on X11 Qt 6.4 counts the window manager's WM_DELETE_WINDOW
+    // as input (QXcbConnection::isUserInputEvent).
     QTimer::singleShot(timeoutMs, &waiting, &QEventLoop::quit);
+    InputHold hold(waiting);
     if (!question->done) {
-        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting.exec();
     }
     question->waiting = nullptr;
     return question->done ? question->answer.load() : int(ZelvorinPrintServerSilent);

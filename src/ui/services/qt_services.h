@@ -3,13 +3,9 @@
 #include "ui/services/running_copy.h"
 #include "ui/services/services.h"
 
-#include <QPointer>
-#include <array>
 #include <memory>
 #include <random>
-
-class QFileDialog;
-class QTimer;
+#include <thread>
 
 namespace zelvorin {
 
@@ -34,7 +30,6 @@ public:
     float random() override;
     QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                        const QString& defaultSuffix) override;
-    void prepareFileDialog(QWidget* window, FileDialogKind kind) override;
     bool hasDefaultPrinter(QString* whyNone) override;
     bool printToDefaultPrinter(const QTextDocument& document) override;
     void endProgram() override;
@@ -47,27 +42,11 @@ private:
     // thread of its own while this one goes on painting.
     int askPrintServer(int timeoutMs);
 
-    // A dialog of `kind` made ahead of time, after kPrepareDelayMs, if its window still wants
-    // one and none is made or shown.
-    void prepareFileDialogSoon(FileDialogKind kind);
-    void prepareFileDialogNow(FileDialogKind kind);
     // Qt's dialog state guarded for one more dialog: the guard in force, or a new one.
     std::shared_ptr<DialogStateGuard> dialogState();
-    // Destroys the last dialog used, if it is still there: it writes its state as it goes.
-    void disposeUsedDialog();
 
-    // A dialog made ahead of time, with the guard that has been over it since it was made.
-    struct PreparedDialog {
-        std::shared_ptr<DialogStateGuard> state;
-        std::unique_ptr<QFileDialog> dialog;
-        QPointer<QWidget> window; // the window that wants it
-    };
-    std::array<PreparedDialog, 2> prepared_; // by FileDialogKind
-    PreparedDialog used_; // the last dialog shown, closed and kept for a moment (chooseFile)
-    std::unique_ptr<QTimer> disposeTimer_;
     std::weak_ptr<DialogStateGuard> dialogState_;
-    int choosingFile_ = 0;           // chooseFile calls running
-    bool nativeFileDialogs_ = false; // the desktop supplies the dialogs: none is made ahead
+    std::thread sweeper_; // sweeps what copies ended outright left, once this copy runs
 
     RunningCopy runningCopy_;
     bool startedByDesktopBus_ = false;

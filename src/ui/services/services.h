@@ -70,21 +70,16 @@ public:
     // A modal file dialog; an empty result is a cancel. Open takes only an existing file, Save
     // any name. The filter is written "Description|*.ext". A name typed without an extension
     // gets `defaultSuffix`, in both dialogs. A Save that would replace an existing file asks
-    // first, once, whatever dialog the desktop supplies; No there is a cancel.
+    // first, once, whatever dialog the desktop supplies; No there returns to the dialog with
+    // the name as typed, so that another can be given.
     virtual QString chooseFile(FileDialogKind kind, const QString& title, const QString& filter,
                                const QString& defaultSuffix) = 0;
 
-    // A hint from a window that will soon ask chooseFile for a dialog of `kind`: the dialog is
-    // made ahead of time, hidden, once `window` has painted for the first time and idled a while,
-    // so that it appears at once when asked for. Nothing is shown. A dialog made this way serves
-    // one chooseFile; a fresh one is made again, the same way, for as long as `window` exists.
-    virtual void prepareFileDialog(QWidget* window, FileDialogKind kind) = 0;
-
     // The system's default printer: whether there is one, and printing a document to it
     // without a dialog (false when the job failed). A print server that has not answered within
-    // kPrinterLookupLimitMs (the windows painting meanwhile) counts as no printer; when there is
-    // none, `whyNone` gets the reason in words for the user, or stays empty when simply none is
-    // set up.
+    // kPrinterLookupLimitMs (the windows painting meanwhile, and closing if asked to, which ends
+    // the wait) counts as no printer; when there is none, `whyNone` gets the reason in words for
+    // the user, or stays empty when simply none is set up.
     virtual bool hasDefaultPrinter(QString* whyNone) = 0;
     virtual bool printToDefaultPrinter(const QTextDocument& document) = 0;
 

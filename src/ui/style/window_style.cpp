@@ -111,8 +111,6 @@ QPalette& savedDesktopPalette() {
     return palette;
 }
 
-bool desktopPaletteSaved = false;
-
 } // namespace
 
 void useFixedPaletteByDefault() {
@@ -122,15 +120,14 @@ void useFixedPaletteByDefault() {
         return;
     }
     savedDesktopPalette() = QGuiApplication::palette();
-    desktopPaletteSaved = true;
     // Setting the application's palette drops the palettes a desktop theme gives classes of
-    // controls; the menus' one is set after it.
+    // controls; the menus' one is set after it. So are the message boxes' and Qt's own file
+    // dialogs', the desktop's palette: a window takes its class's palette whole, whoever opens
+    // it (Qt's dialog its own question too), and the controls in it take the window's.
     QApplication::setPalette(windows);
     QApplication::setPalette(menus, "QMenu");
-}
-
-QPalette desktopPalette() {
-    return desktopPaletteSaved ? savedDesktopPalette() : QGuiApplication::palette();
+    QApplication::setPalette(savedDesktopPalette(), "QMessageBox");
+    QApplication::setPalette(savedDesktopPalette(), "QFileDialog");
 }
 
 void prepareWindow(QWidget& window, const QColor& background) {

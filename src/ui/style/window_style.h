@@ -70,8 +70,9 @@ QPalette fixedPalette(const QColor& background);
 // Makes the fixed palette on the window pink the application's palette, and the fixed palette on
 // the button face the palette of every menu, so that the windows, their controls and the
 // windows of their own that they open (menus, context menus, the date lists' drop-downs) keep
-// the same light look under any desktop theme. Done once; a window prepared later does it if
-// need be.
+// the same light look under any desktop theme. Message boxes and Qt's own file dialogs are the
+// desktop's and keep the palette the desktop gave the application, a dark one included. Done
+// once; a window prepared later does it if need be.
 void useFixedPaletteByDefault();
 
 // The top-left corner of a window whose frame is `frame` centred in `available` (a screen less
@@ -82,10 +83,6 @@ QPoint centredTopLeft(const QRect& frame, const QRect& available);
 
 // Moves a top-level window, not yet shown, to open centred on the primary screen, so placed.
 void moveToScreenCentre(QWidget& window);
-
-// The palette the desktop gave the application before the fixed one replaced it: message boxes
-// and Qt's own file dialogs are the desktop's and keep its look.
-QPalette desktopPalette();
 
 // Sets up a top-level window: caption, icon, the fixed palette on `background`, and the default
 // font.

@@ -158,8 +158,6 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     fillLists();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     nameEdit_->setFocus();
-    // Made while the window idles, the Open dialog appears at once when asked for.
-    services_.prepareFileDialog(this, FileDialogKind::Open);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -107,8 +107,6 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
 
     writeReport();
     reportBox_->setFocus();
-    // Made while the window idles, the Save dialog (of a reading or a PDF) appears at once.
-    services_.prepareFileDialog(this, FileDialogKind::Save);
 }
 
 void ReportWindow::writeReport() {
@@ -121,6 +119,7 @@ void ReportWindow::writeReport() {
 }
 
 void ReportWindow::done(int result) {
+    closed_ = true;
     reportBox_->disableReportLinks();
     QDialog::done(result);
 }
@@ -167,7 +166,12 @@ void ReportWindow::print() {
 
     Services& services = services_;
     QString whyNone;
-    if (!services.hasDefaultPrinter(&whyNone)) {
+    const bool hasPrinter = services.hasDefaultPrinter(&whyNone);
+    // Closed while the print server was asked: the window has gone, and so has the print.
+    if (closed_) {
+        return;
+    }
+    if (!hasPrinter) {
         const QString noPrinter = QStringLiteral("There is no printer to print the report on") +
                                   (whyNone.isEmpty() ? QString() : QStringLiteral(": ") + whyNone);
         const MessageAnswer answer =

@@ -54,6 +54,7 @@ private:
     std::shared_future<QByteArray> pdfBytes_; // the report as a PDF, once asked for
     QPointer<QThread> pdfMaker_;              // the thread making it, while it runs
     QPointer<QThread> pdfWriter_; // the thread writing the last PDF asked for, while it runs
+    bool closed_ = false;         // the window has been closed
 };
 
 } // namespace zelvorin
