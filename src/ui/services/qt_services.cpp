@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -240,8 +239,7 @@ QString applicationName() {
 
 } // namespace
 
-QtServices::QtServices(bool startedByDesktopBus)
-    : disposeTimer_(std::make_unique<QTimer>()), startedByDesktopBus_(startedByDesktopBus) {
+QtServices::QtServices() : disposeTimer_(std::make_unique<QTimer>()) {
     disposeTimer_->setSingleShot(true);
     disposeTimer_->setInterval(kDisposeDelayMs);
     QObject::connect(disposeTimer_.get(), &QTimer::timeout, [this] { disposeUsedDialog(); });
@@ -291,26 +289,9 @@ bool QtServices::handToRunningCopy(const QString& path) {
     return runningCopy_.handOver(path);
 }
 
-void QtServices::acceptHandOvers(std::function<void(const QString& path)> open) {
-    auto firstOfBusStart = [this] {
-        const bool first = startedByDesktopBus_ && !busStartSeen_;
-        busStartSeen_ = true;
-        return first;
-    };
-    runningCopy_.listen(
-        [open, firstOfBusStart](const QString& path) {
-            firstOfBusStart();
-            open(path);
-        },
-        [firstOfBusStart] {
-            // The desktop asks the running copy for a plain start (a launcher's click on the
-            // menu entry) where it would otherwise start a second copy. That start is made as
-            // asked, so it says "Application is already running" and ends, and this copy stays
-            // as it is. Only the start that made the bus start this copy is this copy's own.
-            if (!firstOfBusStart()) {
-                QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-            }
-        });
+void QtServices::acceptHandOvers(std::function<void(const HandOver& handOver)> open,
+                                 std::function<void()> activate) {
+    runningCopy_.listen(std::move(open), std::move(activate));
 }
 
 SettingsArea& QtServices::settings() {
