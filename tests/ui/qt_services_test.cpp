@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -222,15 +223,23 @@ QStringList linesOf(QProcess& copy, int ms) {
 void QtServicesTest::oneCopyRunsWhateverTheRuntimeFolder_data() {
     QTest::addColumn<bool>("firstHasIt");
     QTest::addColumn<bool>("secondHasIt");
-    QTest::newRow("both with a runtime folder") << true << true;
-    QTest::newRow("both without") << false << false;
-    QTest::newRow("the running copy with, the second start without") << true << false;
-    QTest::newRow("the running copy without, the second start with") << false << true;
+    QTest::addColumn<bool>("oneFolder"); // the cache folder is the runtime folder
+    QTest::newRow("both with a runtime folder") << true << true << false;
+    QTest::newRow("both without") << false << false << false;
+    QTest::newRow("the running copy with, the second start without") << true << false << false;
+    QTest::newRow("the running copy without, the second start with") << false << true << false;
+    // One folder for both locks is one lock, which a copy must not find held by itself.
+    QTest::newRow("the cache folder is the runtime folder") << true << true << true;
 }
 
 void QtServicesTest::oneCopyRunsWhateverTheRuntimeFolder() {
     QFETCH(bool, firstHasIt);
     QFETCH(bool, secondHasIt);
+    QFETCH(bool, oneFolder);
+    if (oneFolder) {
+        qputenv("XDG_CACHE_HOME", runtime_.path().toLocal8Bit());
+    }
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
     const auto first = startCopy({}, QString(), QString(), firstHasIt);
     QVERIFY(first->waitForReadyRead(20000));
     QCOMPARE(first->readLine().trimmed(), QByteArray("runs"));

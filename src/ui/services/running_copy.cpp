@@ -52,8 +52,9 @@ int openOwnFolder(const QString& path) {
     return fd;
 }
 
-// The folders the lock is taken in, each opened (-1 where none may be): the runtime folder when
-// the variable names one of the user's own, and the cache folder (made if need be) in any case,
+// The folders the lock is taken in, opened (a folder that may hold no lock is left out): the
+// runtime folder when the variable names one of the user's own, and the cache folder (made if
+// need be) in any case,
 // so that copies started with and without the variable meet there. The cache folder comes last:
 // a copy that holds its lock has taken every other one before it. The same folder twice (a cache
 // folder set to the runtime folder) counts once, or the copy would find its own lock held.
