@@ -163,12 +163,16 @@ done
 uris[299]="'file://$x_work/ann.zvn'"
 list=$(IFS=,; echo "[${uris[*]}]")
 application_call Open "$list" '{}' || fail "Open with 300 files failed"
-for i in $(seq 199); do
+sleep 1 # the burst's end, and the reading opened
+window_named Zelvorin '' 1 >/dev/null && fail "a file before the last was opened"
+window_of_width 653 >/dev/null || fail "the last reading of the 300 did not open"
+# Calls in a row, each a reading: how many open depends on how fast the calls come, and the
+# memory may not grow with them.
+for i in $(seq 200); do
+    cp "$x_work/ann.zvn" "$x_work/burst-$i.zvn"
     application_call Open "['file://$x_work/burst-$i.zvn']" '{}' || fail "Open call $i failed"
 done
-application_call Open "['file://$x_work/ann.zvn']" '{}' || fail "the last Open call failed"
-sleep 1 # the burst's end, and the reading opened
-window_named Zelvorin '' 1 >/dev/null && fail "a reading before the last was opened"
+sleep 1
 result=$(window_of_width 653) || fail "the last reading did not open"
 [ "$(copies)" = "$running" ] || fail "the burst started a copy: $(copies)"
 rss_after=$(resident_kb "$running")
@@ -212,7 +216,7 @@ kill $started
 wait_for "! kill -0 $started" || fail "the copy the bus started did not end"
 mkdir -p "$x_work/other/run" && chmod 700 "$x_work/other/run"
 start_program HOME="$x_work/other" XDG_RUNTIME_DIR="$x_work/other/run" \
-    XDG_CONFIG_HOME="$x_work/other/.config"
+    XDG_CONFIG_HOME="$x_work/other/.config" XDG_CACHE_HOME="$x_work/other/.cache"
 squatter=$zelvorin
 wait_for "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.GetConnectionUnixProcessID example.zelvorin.zelvorin |
