@@ -149,7 +149,7 @@ void Shell::openHandedOverWhenFree() {
     }
     const QString path = std::exchange(handedOver_, QString());
     if (std::exchange(refusedHandOver_, false)) {
-        // Once for what was handed over together, however many addresses it named.
+        // Once for a burst, however many addresses it named.
         comeToFront();
         QWidget* owner = result_ ? static_cast<QWidget*>(result_) : main_;
         services_.showMessage(owner ? owner : farewell_.data(),
