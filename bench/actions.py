@@ -172,7 +172,8 @@ def instructions_since(callgrind_dir, seen):
 def run_action(platform, command, folder, home, before, step, again, settle, count,
                written=(None, None)):
     env = dict(os.environ, QT_QPA_PLATFORM=platform, HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=folder["run"])
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=folder["run"],
+               XDG_CACHE_HOME=os.path.join(home, "cache"))
     env.pop("QT_SCALE_FACTOR", None)
     env.pop("QT_QPA_PLATFORMTHEME", None)
     callgrind_dir = tempfile.mkdtemp(dir=folder["root"]) if count else None
@@ -232,7 +233,9 @@ def main():
         # One start leaves the settings of a first run, so no action waits on the first stamp.
         warm = Program([program], dict(os.environ, QT_QPA_PLATFORM=platform, HOME=home,
                                        XDG_CONFIG_HOME=os.path.join(home, "config"),
-                                       XDG_RUNTIME_DIR=run), platform, 0.3, None)
+                                       XDG_RUNTIME_DIR=run,
+                                       XDG_CACHE_HOME=os.path.join(home, "cache")),
+                       platform, 0.3, None)
         warm.expect("paint")
         time.sleep(0.5)
         warm.end()

@@ -38,7 +38,8 @@ def make_home(root):
 
 def environment(platform, home, runtime):
     env = dict(os.environ, QT_QPA_PLATFORM=platform, HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime)
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime,
+               XDG_CACHE_HOME=os.path.join(home, "cache"))
     env.pop("QT_SCALE_FACTOR", None)
     return env
 

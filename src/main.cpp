@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zelvorin"));
     QApplication::setDesktopFileName(zelvorin::kDesktopId);
 
-    zelvorin::QtServices services(arguments.startedByDesktopBus());
+    zelvorin::QtServices services;
     zelvorin::Shell shell(services);
     if (!shell.start(arguments.savedReadingPath())) {
         return 0;

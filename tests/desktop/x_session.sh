@@ -9,7 +9,10 @@
 # the accessibility bus.
 
 x_work=$(mktemp -d)
+# The program's settings and its running-copy locks (in the runtime and the cache folder) are the
+# test's own, whatever else runs for this user.
 export HOME=$x_work/home XDG_CONFIG_HOME=$x_work/home/.config XDG_RUNTIME_DIR=$x_work/run
+export XDG_CACHE_HOME=$x_work/home/.cache
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME GTK_THEME WAYLAND_DISPLAY
 export PYTHONDONTWRITEBYTECODE=1 # the drivers leave no compiled module in the source tree

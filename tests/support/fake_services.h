@@ -41,8 +41,10 @@ public:
         handedOver << path;
         return handOverTaken;
     }
-    void acceptHandOvers(std::function<void(const QString& path)> open) override {
+    void acceptHandOvers(std::function<void(const HandOver& handOver)> open,
+                         std::function<void()> activate) override {
         handOverReceiver = std::move(open);
+        activateReceiver = std::move(activate);
     }
     SettingsArea& settings() override { return memorySettings; }
     std::chrono::year_month_day today() override { return todayDate; }
@@ -109,8 +111,10 @@ public:
     QStringList printed;
     MemorySettingsArea memorySettings;
     QStringList handedOver; // readings this copy handed to a running copy
-    // What the program gave to take the readings other starts hand over (call it to hand one).
-    std::function<void(const QString& path)> handOverReceiver;
+    // What the program gave to take what other starts hand over (call it to hand something),
+    // and a launcher's start on the bus.
+    std::function<void(const HandOver& handOver)> handOverReceiver;
+    std::function<void()> activateReceiver;
     int seeds = 0;
     int endings = 0;
 

@@ -742,6 +742,8 @@ QProcessEnvironment FileSystemTest::childEnvironment(const QString& runtime,
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("XDG_RUNTIME_DIR", runtime);
     environment.insert("XDG_CONFIG_HOME", config);
+    // The running-copy lock in the cache folder is the row's own, whatever else runs.
+    environment.insert("XDG_CACHE_HOME", QFileInfo(config).dir().filePath("cache"));
     return environment;
 }
 
@@ -1108,6 +1110,10 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock_data() {
         << "another user's lock";
     QTest::newRow("no runtime folder: another user's link in the temporary folder")
         << "another user's link";
+    // A terminal after `su -l`, or a launcher that drops XDG_RUNTIME_DIR, starts a copy without
+    // the runtime folder while one started with it runs, or the other way round.
+    QTest::newRow("the running copy started without a runtime folder") << "first without runtime";
+    QTest::newRow("the second start without a runtime folder") << "second without runtime";
 }
 
 void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
@@ -1135,9 +1141,11 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
     environment.insert("TMPDIR", shared);
     QString lock = runtime + "/zelvorin.lock";
     std::unique_ptr<ChildProcess> attacker;
+    if (attack || stray == "first without runtime") {
+        lock = base.filePath("cache/zelvorin.lock"); // the user's own cache folder
+    }
     if (attack) {
         environment.remove("XDG_RUNTIME_DIR");
-        lock = base.filePath("cache/zelvorin.lock"); // the user's own cache folder
         attacker = std::make_unique<ChildProcess>(
             QStringList{stray.endsWith("link") ? "attack-lock-link" : "attack-lock", shared,
                         "--victim", QString::number(geteuid())},
@@ -1162,11 +1170,17 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
         QVERIFY(QFile::link(runtime + "/nowhere/at/all", lock));
     }
 
-    ChildProcess first({"start", QString(), "--hold", "30000", "--time-claim"}, environment);
+    QProcessEnvironment firstEnvironment = environment;
+    QProcessEnvironment secondEnvironment = environment;
+    if (stray.endsWith("without runtime")) {
+        (stray.startsWith("first") ? firstEnvironment : secondEnvironment)
+            .remove("XDG_RUNTIME_DIR");
+    }
+    ChildProcess first({"start", QString(), "--hold", "30000", "--time-claim"}, firstEnvironment);
     if (!first.waitForLine("started", 15000)) {
         QFAIL(qPrintable("the first copy did not start: " + first.finish(0).report()));
     }
-    ChildProcess again({"start", QString()}, environment);
+    ChildProcess again({"start", QString()}, secondEnvironment);
     const ChildRun second = again.finish(15000);
     QVERIFY2(second.finished && !second.crashed && second.exitCode == 0,
              qPrintable(second.report()));
@@ -1184,7 +1198,7 @@ void FileSystemTest::oneCopyRunsWhateverStandsAtTheLock() {
     const QString started = line(held.lines, "started in ");
     QVERIFY2(started.endsWith(" ms") && started.chopped(3).toInt() < 1000,
              qPrintable(held.report()));
-    ChildProcess third({"start", QString()}, environment);
+    ChildProcess third({"start", QString()}, secondEnvironment);
     const ChildRun next = third.finish(15000);
     QVERIFY2(line(next.lines, "started in ").endsWith(" ms"), qPrintable(next.report()));
 }

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,9 +20,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -38,9 +42,10 @@ using zelvorin::testing::writeFile;
 
 // Run as "qt_services_test --copy [listen | hand PATH]": claims the running-copy lock like a
 // starting program and says whether it may run. A copy that runs holds the lock until the test
-// closes its input (or for a minute at most); with "listen" it takes readings handed over and
-// says each one. A copy refused with "hand" hands PATH to the running copy and says whether
-// that copy took it.
+// closes its input (or for a minute at most); with "listen" it takes what is handed over and
+// says each hand-over ("opened: PATH", and " (refused)" when it named something that is
+// refused), and says "activated" for each Activate. A copy refused with "hand" hands PATH to
+// the running copy and says whether that copy took it.
 static int runAsCopy(const QStringList& arguments) {
     QtServices services;
     const bool runs = services.claimRunningCopy();
@@ -54,10 +59,17 @@ static int runAsCopy(const QStringList& arguments) {
         return 0;
     }
     if (arguments.value(0) == "listen") {
-        services.acceptHandOvers([](const QString& path) {
-            std::fputs(qPrintable("opened: " + path + '\n'), stdout);
-            std::fflush(stdout);
-        });
+        services.acceptHandOvers(
+            [](const HandOver& handOver) {
+                std::fputs(qPrintable("opened: " + handOver.path +
+                                      (handOver.refused ? " (refused)\n" : "\n")),
+                           stdout);
+                std::fflush(stdout);
+            },
+            [] {
+                std::fputs("activated\n", stdout);
+                std::fflush(stdout);
+            });
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&input] {
@@ -103,9 +115,12 @@ private slots:
     void init();
 
     void oneCopyRunsAtATime();
+    void oneCopyRunsWhateverTheRuntimeFolder_data();
+    void oneCopyRunsWhateverTheRuntimeFolder();
     void copiesStartedTogetherLetExactlyOneRun();
     void readingIsHandedToTheRunningCopy_data();
     void readingIsHandedToTheRunningCopy();
+    void onlyTheNamesOwnerAnswersOnTheBus();
     void urisOfHandedOverFiles_data();
     void urisOfHandedOverFiles();
     void settingsAreScrambledInTheProgramsOwnFile();
@@ -132,6 +147,7 @@ private slots:
 
 private:
     QTemporaryDir runtime_;
+    QTemporaryDir home_;
 };
 
 void QtServicesTest::initTestCase() {
@@ -139,6 +155,10 @@ void QtServicesTest::initTestCase() {
     QVERIFY(runtime_.isValid());
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    // The lock in the cache folder is the test's own too, whatever else runs for this user.
+    QVERIFY(home_.isValid());
+    qputenv("HOME", home_.path().toLocal8Bit());
+    qunsetenv("XDG_CACHE_HOME");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // the copies get a bus of the test's own, or none
 }
 
@@ -200,12 +220,22 @@ private:
     QString address_;
 };
 
-// A copy of the program, this test run as "--copy ARGUMENTS", with the bus at `bus` or none.
+// A copy of the program, this test run as "--copy ARGUMENTS", with the bus at `bus` or none, in
+// `folder`, with the test's runtime folder or none (XDG_RUNTIME_DIR unset), and the test's home
+// or `home`.
 std::unique_ptr<QProcess> startCopy(const QStringList& arguments, const QString& bus,
-                                    const QString& folder = QString()) {
+                                    const QString& folder = QString(), bool runtimeFolder = true,
+                                    const QString& home = QString()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!bus.isEmpty()) {
         environment.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+    }
+    if (!runtimeFolder) {
+        environment.remove("XDG_RUNTIME_DIR");
+    }
+    if (!home.isEmpty()) {
+        environment.insert("HOME", home);
+        environment.insert("XDG_RUNTIME_DIR", home);
     }
     auto copy = std::make_unique<QProcess>();
     copy->setProcessEnvironment(environment);
@@ -221,6 +251,42 @@ QStringList linesOf(QProcess& copy, int ms) {
 }
 
 } // namespace
+
+// One copy runs for the user whether or not its start had a runtime folder: a terminal after
+// `su -l`, or a launcher that drops XDG_RUNTIME_DIR, starts a copy without one.
+void QtServicesTest::oneCopyRunsWhateverTheRuntimeFolder_data() {
+    QTest::addColumn<bool>("firstHasIt");
+    QTest::addColumn<bool>("secondHasIt");
+    QTest::addColumn<bool>("oneFolder"); // the cache folder is the runtime folder
+    QTest::newRow("both with a runtime folder") << true << true << false;
+    QTest::newRow("both without") << false << false << false;
+    QTest::newRow("the running copy with, the second start without") << true << false << false;
+    QTest::newRow("the running copy without, the second start with") << false << true << false;
+    // One folder for both locks is one lock, which a copy must not find held by itself.
+    QTest::newRow("the cache folder is the runtime folder") << true << true << true;
+}
+
+void QtServicesTest::oneCopyRunsWhateverTheRuntimeFolder() {
+    QFETCH(bool, firstHasIt);
+    QFETCH(bool, secondHasIt);
+    QFETCH(bool, oneFolder);
+    if (oneFolder) {
+        qputenv("XDG_CACHE_HOME", runtime_.path().toLocal8Bit());
+    }
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_CACHE_HOME"); });
+    const auto first = startCopy({}, QString(), QString(), firstHasIt);
+    QVERIFY(first->waitForReadyRead(20000));
+    QCOMPARE(first->readLine().trimmed(), QByteArray("runs"));
+    const auto second = startCopy({}, QString(), QString(), secondHasIt);
+    QCOMPARE(linesOf(*second, 20000), QStringList{"refused"});
+    first->closeWriteChannel(); // the first copy ends, and with it its claim
+    QVERIFY(first->waitForFinished(20000));
+    const auto third = startCopy({}, QString(), QString(), secondHasIt);
+    QVERIFY(third->waitForReadyRead(20000));
+    QCOMPARE(third->readLine().trimmed(), QByteArray("runs"));
+    third->closeWriteChannel();
+    QVERIFY(third->waitForFinished(20000));
+}
 
 void QtServicesTest::readingIsHandedToTheRunningCopy_data() {
     QTest::addColumn<bool>("runningOnBus"); // the running copy has the session bus
@@ -270,6 +336,97 @@ void QtServicesTest::readingIsHandedToTheRunningCopy() {
     QCOMPARE(running->readAllStandardOutput(), QByteArray()); // nothing else came
 }
 
+namespace {
+
+// A call on the bus at `bus`, answered within ten seconds.
+QDBusMessage callOn(QDBusConnection& bus, const QString& service, const QString& path,
+                    const QString& interface, const QString& method,
+                    const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setArguments(arguments);
+    call.setAutoStartService(false);
+    return bus.call(call, QDBus::Block, 10000);
+}
+
+QDBusMessage askBus(QDBusConnection& bus, const QString& method, const QVariantList& arguments) {
+    return callOn(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  method, arguments);
+}
+
+// The address on the bus of the process `pid`, or empty.
+QString addressOf(QDBusConnection& bus, qint64 pid) {
+    const QStringList names = askBus(bus, "ListNames", {}).arguments().value(0).toStringList();
+    for (const QString& name : names) {
+        if (name.startsWith(':') &&
+            askBus(bus, "GetConnectionUnixProcessID", {name}).arguments().value(0).toLongLong() ==
+                pid) {
+            return name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// Another process owns the program's name on the bus (here a copy with locks of its own, from
+// another home): the copy that holds the lock stops answering there, and a start with a file
+// does not hand it to the owner, which is not the copy that holds the lock, but says that it
+// could not. The owner's Open opens only the last local file of this computer that it names and
+// says once that it refused the rest; its Activate only says so.
+void QtServicesTest::onlyTheNamesOwnerAnswersOnTheBus() {
+    PrivateBus bus;
+    if (bus.address().isEmpty()) {
+        QSKIP("dbus-daemon could not be started (package dbus-daemon).");
+    }
+    QDBusConnection test = QDBusConnection::connectToBus(bus.address(), "test");
+    QVERIFY(test.isConnected());
+    QTemporaryDir otherHome;
+    const auto owner = startCopy({"listen"}, bus.address(), QString(), true, otherHome.path());
+    QVERIFY(owner->waitForReadyRead(20000));
+    QCOMPARE(owner->readLine().trimmed(), QByteArray("runs"));
+    const auto owned = [&] {
+        return askBus(test, "GetNameOwner", {kDesktopId}).type() == QDBusMessage::ReplyMessage;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(owned(), 10000);
+
+    const auto running = startCopy({"listen"}, bus.address());
+    QVERIFY(running->waitForReadyRead(20000));
+    QCOMPARE(running->readLine().trimmed(), QByteArray("runs"));
+    QString address;
+    QTRY_VERIFY_WITH_TIMEOUT(!(address = addressOf(test, running->processId())).isEmpty(), 10000);
+    // Once the bus has said that the name is another's, nothing answers at its address.
+    const QVariantList open{QStringList{"file:///tmp/ann.zvn"}, QVariantMap()};
+    QTRY_VERIFY_WITH_TIMEOUT(callOn(test, address, "/example/zelvorin/zelvorin",
+                                    "org.freedesktop.Application", "Open", open)
+                                     .type() == QDBusMessage::ErrorMessage,
+                             10000);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto start = startCopy({"hand", "/tmp/ann.zvn"}, bus.address());
+    QCOMPARE(linesOf(*start, 20000), (QStringList{"refused", "not handed"}));
+    QVERIFY2(timer.elapsed() < kHandOverWaitMs + 3000,
+             qPrintable(QString::number(timer.elapsed())));
+
+    // The owner, asked as a file manager would.
+    const QStringList uris{"file:///d/secret%00.zvn",  "ann.zvn",      "file://otherhost/tmp/x.zvn",
+                           "file:///tmp/a.zvn",        "file:ann.zvn", "file:///tmp/b.zvn",
+                           "https://example.org/c.zvn"};
+    QCOMPARE(callOn(test, kDesktopId, "/example/zelvorin/zelvorin", "org.freedesktop.Application",
+                    "Open", {uris, QVariantMap()})
+                 .type(),
+             QDBusMessage::ReplyMessage);
+    QCOMPARE(callOn(test, kDesktopId, "/example/zelvorin/zelvorin", "org.freedesktop.Application",
+                    "Activate", {QVariantMap()})
+                 .type(),
+             QDBusMessage::ReplyMessage);
+    owner->closeWriteChannel();
+    running->closeWriteChannel();
+    QCOMPARE(linesOf(*owner, 20000),
+             (QStringList{"opened: /tmp/b.zvn (refused)", "activated"})); // nothing else came
+    QCOMPARE(linesOf(*running, 20000), QStringList{});
+}
+
 void QtServicesTest::urisOfHandedOverFiles_data() {
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("path");
@@ -280,15 +437,29 @@ void QtServicesTest::urisOfHandedOverFiles_data() {
         << "/home/Zoë/a & b #1 100%.zvn";
     QTest::newRow("a host that is this computer") << "file://localhost/tmp/ann.zvn"
                                                   << "/tmp/ann.zvn";
-    QTest::newRow("not a local file: kept, so that no file opens") << "sftp://host/ann.zvn"
-                                                                   << "sftp://host/ann.zvn";
+    QTest::newRow("this computer by name")
+        << "file://" + QSysInfo::machineHostName() + "/tmp/ann.zvn"
+        << "/tmp/ann.zvn";
+    // What is refused is empty: no file opens.
+    QTest::newRow("not a local file") << "sftp://host/ann.zvn"
+                                      << "";
+    QTest::newRow("another computer") << "file://otherhost/tmp/ann.zvn"
+                                      << "";
+    QTest::newRow("a NUL in the name") << "file:///d/secret%00.zvn"
+                                       << "";
+    QTest::newRow("a bare name") << "ann.zvn"
+                                 << "";
+    QTest::newRow("a relative path") << "file:ann.zvn"
+                                     << "";
+    QTest::newRow("no path") << "file://"
+                             << "";
 }
 
 void QtServicesTest::urisOfHandedOverFiles() {
     QFETCH(QString, uri);
     QFETCH(QString, path);
     QCOMPARE(pathFromUri(uri), path);
-    if (uri.startsWith("file:///")) {
+    if (!path.isEmpty()) {
         QCOMPARE(pathFromUri(uriFromPath(path)), path);
     }
 }

@@ -68,6 +68,9 @@ private slots:
     void secondCopyEndsHandingOverItsReading();
     void runningCopyOpensAReadingHandedToIt_data();
     void runningCopyOpensAReadingHandedToIt();
+    void burstOfHandOversOpensTheLastReadingOnce_data();
+    void burstOfHandOversOpensTheLastReadingOnce();
+    void launchersStartBringsTheRunningCopyToTheFront();
     void findThenBackGivesAFreshMainWindow_data();
     void findThenBackGivesAFreshMainWindow();
     void accessKeysActAtOnce_data();
@@ -201,11 +204,11 @@ void ShellTest::runningCopyOpensAReadingHandedToIt() {
     const QString path = dir.filePath(file);
 
     if (modal.isEmpty()) {
-        program.services.handOverReceiver(path);
+        program.services.handOverReceiver({path});
     } else {
         onNextModal([&](QWidget* window) {
             QCOMPARE(window->objectName(), modal);
-            program.services.handOverReceiver(path);
+            program.services.handOverReceiver({path});
             QTest::qWait(300);
             // Nothing moves while the modal window is open.
             QVERIFY(window->isVisible());
@@ -239,6 +242,76 @@ void ShellTest::runningCopyOpensAReadingHandedToIt() {
     QTRY_COMPARE(QApplication::activeWindow(), front); // it comes to the front
     QCOMPARE(program.services.endings, 0);
     QVERIFY(program.services.dialogs.isEmpty()); // no Open dialog: the file is named
+}
+
+// Many hand-overs in a row (a file manager's selection of hundreds, a script calling in a loop):
+// the running copy opens only the last reading, and builds no window for those before it; an
+// address that is not a local file is told once for each burst, not for each address.
+void ShellTest::burstOfHandOversOpensTheLastReadingOnce_data() {
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("spacingMs"); // between two hand-overs; 0: all at once
+    QTest::addColumn<bool>("refused");  // each names, besides, an address that is refused
+    QTest::newRow("1000 hand-overs at once") << 1000 << 0 << false;
+    QTest::newRow("100 hand-overs 10 ms apart") << 100 << 10 << false;
+    QTest::newRow("100 hand-overs with refused addresses") << 100 << 0 << true;
+}
+
+void ShellTest::burstOfHandOversOpensTheLastReadingOnce() {
+    QFETCH(int, calls);
+    QFETCH(int, spacingMs);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QFile saved(dir.filePath("ann.zvn"));
+    const QByteArray ann = annsReading();
+    QVERIFY(saved.open(QIODevice::WriteOnly) && saved.write(ann) == ann.size());
+    saved.close();
+    Program program;
+    QTRY_VERIFY(program.services.handOverReceiver);
+    struct ShownCounter : QObject {
+        int shown = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            shown += event->type() == QEvent::Show && widget && widget->isWindow();
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    for (int call = 0; call < calls; ++call) {
+        // Readings that are not there first: each one opened would say so.
+        const QString path = dir.filePath(call + 1 < calls ? "damaged.zvn" : "ann.zvn");
+        program.services.handOverReceiver({path, refused});
+        if (spacingMs > 0) {
+            QTest::qWait(spacingMs);
+        }
+    }
+    QTRY_COMPARE(program.shell.reading().PersonName, std::string("Ann"));
+    QTest::qWait(2 * kHandOverBurstMs); // nothing more comes
+    qApp->removeEventFilter(&counter);
+    QCOMPARE(openWindows(), QStringList{"frmZelvorin"});
+    // The result window, and the main window it opens from; the message box is the fake's.
+    QVERIFY2(counter.shown <= 2, qPrintable(QString::number(counter.shown)));
+    QCOMPARE(program.services.messageTexts(),
+             refused ? QStringList{"Please Check The File."} : QStringList{});
+}
+
+// A launcher's start asked of the running copy on the bus (Activate) brings its window to the
+// front, restored if it was minimised, and opens, builds and says nothing.
+void ShellTest::launchersStartBringsTheRunningCopyToTheFront() {
+    Program program;
+    QTRY_VERIFY(program.services.activateReceiver);
+    program.find("Ann", "March", "5");
+    QWidget* result = program.result();
+    result->showMinimized();
+    QApplication::processEvents();
+    for (int call = 0; call < 3; ++call) {
+        program.services.activateReceiver();
+    }
+    QVERIFY(!(result->windowState() & Qt::WindowMinimized));
+    QTRY_COMPARE(QApplication::activeWindow(), result);
+    QCOMPARE(openWindows(), QStringList{"frmZelvorin"});
+    QCOMPARE(program.result(), result);
+    QVERIFY(program.services.messages.empty());
+    QCOMPARE(program.services.endings, 0);
 }
 
 void ShellTest::findThenBackGivesAFreshMainWindow_data() {

@@ -18,7 +18,6 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -403,7 +402,7 @@ QString applicationName() {
 
 } // namespace
 
-QtServices::QtServices(bool startedByDesktopBus) : startedByDesktopBus_(startedByDesktopBus) {}
+QtServices::QtServices() = default;
 
 QtServices::~QtServices() {
     if (sweeper_.joinable()) {
@@ -460,26 +459,9 @@ bool QtServices::handToRunningCopy(const QString& path) {
     return runningCopy_.handOver(path);
 }
 
-void QtServices::acceptHandOvers(std::function<void(const QString& path)> open) {
-    auto firstOfBusStart = [this] {
-        const bool first = startedByDesktopBus_ && !busStartSeen_;
-        busStartSeen_ = true;
-        return first;
-    };
-    runningCopy_.listen(
-        [open, firstOfBusStart](const QString& path) {
-            firstOfBusStart();
-            open(path);
-        },
-        [firstOfBusStart] {
-            // The desktop asks the running copy for a plain start (a launcher's click on the
-            // menu entry) where it would otherwise start a second copy. That start is made as
-            // asked, so it says "Application is already running" and ends, and this copy stays
-            // as it is. Only the start that made the bus start this copy is this copy's own.
-            if (!firstOfBusStart()) {
-                QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
-            }
-        });
+void QtServices::acceptHandOvers(std::function<void(const HandOver& handOver)> open,
+                                 std::function<void()> activate) {
+    runningCopy_.listen(std::move(open), std::move(activate));
 }
 
 SettingsArea& QtServices::settings() {

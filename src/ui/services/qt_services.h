@@ -14,16 +14,15 @@ class DialogStateGuard;
 // The program's own services, on Qt.
 class QtServices final : public Services {
 public:
-    // `startedByDesktopBus`: the session bus started this copy to hand it a file or a start
-    // (the program was run as the bus's service file says).
-    explicit QtServices(bool startedByDesktopBus = false);
+    QtServices();
     ~QtServices() override;
 
     MessageAnswer showMessage(QWidget* owner, const QString& text, MessageStyle style) override;
     void openAddress(const QString& address) override;
     bool claimRunningCopy() override;
     bool handToRunningCopy(const QString& path) override;
-    void acceptHandOvers(std::function<void(const QString& path)> open) override;
+    void acceptHandOvers(std::function<void(const HandOver& handOver)> open,
+                         std::function<void()> activate) override;
     SettingsArea& settings() override;
     std::chrono::year_month_day today() override;
     void seedRandom() override;
@@ -49,8 +48,6 @@ private:
     std::thread sweeper_; // sweeps what copies ended outright left, once this copy runs
 
     RunningCopy runningCopy_;
-    bool startedByDesktopBus_ = false;
-    bool busStartSeen_ = false; // the first call of a copy the bus started is why it started
     std::unique_ptr<SettingsArea> settings_;
     std::mt19937 random_;
     bool printModuleTried_ = false;

@@ -2,20 +2,28 @@
 // desktop's session bus, on which that copy takes the saved readings that later starts hand it.
 //
 // The lock is an advisory lock (flock) on a file in a folder that only the user can make files
-// in: the runtime folder ($XDG_RUNTIME_DIR) when it is the user's own and no one else may write
-// in it, otherwise the user's cache folder. The kernel drops the lock when the process ends,
-// however it ends, so a copy that crashed holds nothing.
+// in. A copy takes it in two places: in the runtime folder ($XDG_RUNTIME_DIR) when that is the
+// user's own and no one else may write in it, and in the user's cache folder, which does not
+// depend on that variable; it runs only when it holds every one it could take. A copy started
+// with the variable and one started without it (a terminal after `su -l`, a launcher that drops
+// it) thus meet at the cache folder. The kernel drops the lock when the process ends, however it
+// ends, so a copy that crashed holds nothing.
 //
 // On the bus the copy that holds the lock owns the desktop entry's name and answers the
 // desktop's org.freedesktop.Application interface at the path made from that name, as a desktop
 // entry with DBusActivatable=true promises: Open hands it files (from a file manager, from
-// `gio open`, or from a start with a file while it runs), Activate is a plain start.
+// `gio open`, or from a start with a file while it runs), Activate brings it to the front. A copy
+// that does not get the name answers nothing there, and a start with a file hands it only to the
+// process that holds the lock it found held.
 #pragma once
+
+#include "ui/services/services.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zelvorin {
 
@@ -35,29 +43,37 @@ public:
     RunningCopy(const RunningCopy&) = delete;
     RunningCopy& operator=(const RunningCopy&) = delete;
 
-    // Takes the lock for this copy, kept until this object goes. True when this copy may run:
-    // it holds the lock now (or held it already), or no lock can be taken anywhere. False when
-    // another copy holds it.
+    // Takes the lock for this copy, in every place it can be taken, kept until this object goes.
+    // True when this copy may run: it holds them now (or held them already), or no lock can be
+    // taken anywhere. False when another copy holds one of them.
     bool claim();
 
-    // Hands the saved reading at `path` to the copy that holds the lock, waiting at most
-    // kHandOverWaitMs for it (after connecting to the bus, which libdbus bounds at 25 s). True
-    // once that copy has taken it; false when there is no session bus, no copy answers there,
-    // or it refused.
+    // Hands the saved reading at `path` to the copy that holds the lock claim() found held,
+    // waiting at most kHandOverWaitMs for that copy to own the bus name (after connecting to
+    // the bus, which libdbus bounds at 25 s). True once that copy has taken it; false when
+    // there is no session bus, the name's owner is not that copy, or it refused.
     bool handOver(const QString& path);
 
-    // Owns the bus name and answers for the program from now on: `open` gets each file handed
-    // over, `activate` each plain start asked for by the desktop, both from the event loop.
-    // Without a session bus, or with the name owned elsewhere, nothing comes.
-    void listen(std::function<void(const QString& path)> open, std::function<void()> activate);
+    // Asks for the bus name and, once the bus says this copy owns it, answers for the program:
+    // `open` gets what each Open call hands over, `activate` each Activate call, both from the
+    // event loop. Without a session bus, or when the name is another process's, nothing comes.
+    // Never waits for the bus's answer.
+    void listen(std::function<void(const HandOver& handOver)> open, std::function<void()> activate);
 
 private:
-    int lock_ = -1; // the file (or folder) this copy holds locked while it runs, or -1
+    // Stops answering on the bus: the name went to another process.
+    void stopListening();
+
+    std::vector<int> locks_; // the files (or folders) this copy holds locked while it runs
+    // The lock claim() found held by another copy: its device and inode, or zeros.
+    quint64 heldDevice_ = 0;
+    quint64 heldInode_ = 0;
     std::unique_ptr<ApplicationBusObject> busObject_;
 };
 
 // The local file a URI handed over names, its bytes kept: "file:///a/b%E9.zvn" is "/a/b\xe9.zvn"
-// in the file system's encoding. A URI of another kind is kept as it is, which no file opens.
+// in the file system's encoding. Empty unless the URI is a file: URI of this computer (no host,
+// "localhost" or this computer's name) with an absolute path that holds no NUL.
 QString pathFromUri(const QString& uri);
 // The file: URI of `path` (made absolute), every byte of its name kept.
 QString uriFromPath(const QString& path);

@@ -31,6 +31,13 @@ inline constexpr int kPrinterLookupLimitMs = 2000;
 
 enum class FileDialogKind { Open, Save };
 
+// What one hand-over brings this copy: the last saved reading it names that may be opened (empty
+// when none), and whether it named anything that is not a local file of this computer.
+struct HandOver {
+    QString path;
+    bool refused = false;
+};
+
 // The program's title: the caption of every message box.
 inline const QString kProgramTitle = QStringLiteral("Zelvorin");
 
@@ -56,9 +63,11 @@ public:
     // has taken it, false when it could not be handed over. Waits a few seconds at most.
     virtual bool handToRunningCopy(const QString& path) = 0;
 
-    // From now on, each saved reading that another start (or the desktop: a file manager, `gio
-    // open`) hands to this copy is given to `open`, from the event loop.
-    virtual void acceptHandOvers(std::function<void(const QString& path)> open) = 0;
+    // From now on, what another start (or the desktop: a file manager, `gio open`) hands to this
+    // copy is given to `open`, one HandOver for each time it is handed something, and each plain
+    // start the desktop asks of this copy (a launcher's) to `activate`; both from the event loop.
+    virtual void acceptHandOvers(std::function<void(const HandOver& handOver)> open,
+                                 std::function<void()> activate) = 0;
 
     virtual SettingsArea& settings() = 0;
     virtual std::chrono::year_month_day today() = 0;

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <cmath>
 #include <csignal>
+#include <utility>
 
 namespace zelvorin {
 
@@ -47,7 +48,7 @@ void forgetClosedWindowsPixmaps() {
 } // namespace
 
 Shell::Shell(Services& services) : services_(services) {
-    handOverTimer_.setInterval(50);
+    handOverTimer_.setSingleShot(true);
     QObject::connect(&handOverTimer_, &QTimer::timeout, [this] { openHandedOverWhenFree(); });
 }
 
@@ -128,34 +129,60 @@ void Shell::refuseSecondCopy(const QString& savedReadingPath) {
 void Shell::acceptHandOvers() {
     if (!acceptingHandOvers_) {
         acceptingHandOvers_ = true;
-        services_.acceptHandOvers([this](const QString& path) { openHandedOver(path); });
+        services_.acceptHandOvers([this](const HandOver& handOver) { openHandedOver(handOver); },
+                                  [this] { comeToFront(); });
     }
 }
 
-void Shell::openHandedOver(const QString& path) {
-    handedOver_.push_back(path);
+void Shell::openHandedOver(const HandOver& handOver) {
+    // A reading a person asked for later replaces one still waiting: each reading opened builds
+    // its windows afresh, and a burst of hundreds would build hundreds.
+    if (!handOver.path.isEmpty()) {
+        handedOver_ = handOver.path;
+    }
+    refusedHandOver_ = refusedHandOver_ || handOver.refused;
     // Never inside the call that brought it: the caller waits for that call's answer.
-    QTimer::singleShot(0, &handOverTimer_, [this] { openHandedOverWhenFree(); });
+    handOverTimer_.start(kHandOverBurstMs);
 }
 
 void Shell::openHandedOverWhenFree() {
     if (ending_) {
         handedOver_.clear();
+        refusedHandOver_ = false;
         return;
     }
     // Behind a modal window (the about or report window, a message box, a file dialog) a
     // reading waits until that window has closed and its handler has returned.
     if (QApplication::activeModalWidget() ||
         QThread::currentThread()->loopLevel() > startLoopLevel_ + 1) {
-        handOverTimer_.start();
+        handOverTimer_.start(50);
         return;
     }
-    handOverTimer_.stop();
-    if (!handedOver_.isEmpty()) {
-        openSavedReading(handedOver_.takeFirst());
+    const QString path = std::exchange(handedOver_, QString());
+    if (std::exchange(refusedHandOver_, false)) {
+        // Once for a burst, however many addresses it named.
+        comeToFront();
+        QWidget* owner = result_ ? static_cast<QWidget*>(result_) : main_;
+        services_.showMessage(owner ? owner : farewell_.data(),
+                              QStringLiteral("Please Check The File."), MessageStyle::Error);
     }
-    if (!handedOver_.isEmpty()) {
-        QTimer::singleShot(0, &handOverTimer_, [this] { openHandedOverWhenFree(); });
+    if (!path.isEmpty() && !ending_) {
+        openSavedReading(path);
+    }
+    if (!handedOver_.isEmpty() || refusedHandOver_) { // more came while the message was open
+        handOverTimer_.start(0);
+    }
+}
+
+void Shell::comeToFront() {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) {
+        front = result_ ? static_cast<QWidget*>(result_)
+                : main_ ? static_cast<QWidget*>(main_)
+                        : static_cast<QWidget*>(farewell_);
+    }
+    if (front && !ending_) {
+        bringToFront(*front);
     }
 }
 

@@ -24,7 +24,7 @@
 #include "ui/services/services.h"
 
 #include <QPointer>
-#include <QStringList>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <string>
@@ -35,6 +35,10 @@ namespace zelvorin {
 class MainWindow;
 class ResultWindow;
 class FarewellWindow;
+
+// How long a running copy waits after a hand-over for the next before it opens what it was
+// handed: a burst of them (a file manager's selection, a script) opens only the last.
+inline constexpr int kHandOverBurstMs = 150;
 
 class Shell {
 public:
@@ -50,7 +54,8 @@ public:
     // a saved reading hands it to the running copy and shows nothing, or says that it could
     // not; without one it says "Application is already running" and tells the running copy
     // nothing. The running copy opens what it is handed as the Open button does, once no modal
-    // window is open, and comes to the front.
+    // window is open, and comes to the front; of a burst of hand-overs it opens only the last
+    // reading. A launcher's start asked of it on the bus only brings it to the front.
     bool start(const QString& savedReadingPath = QString());
 
     // Closes every window and ends the program; closes made here start no second ending.
@@ -103,9 +108,12 @@ private:
     void refuseSecondCopy(const QString& savedReadingPath);
     // From now on, takes the saved readings that other starts hand over.
     void acceptHandOvers();
-    // A saved reading handed over by another start: opened once no modal window is open.
-    void openHandedOver(const QString& path);
+    // What another start handed over: the reading opened once no more has come for
+    // kHandOverBurstMs and no modal window is open; only the last of a burst is opened.
+    void openHandedOver(const HandOver& handOver);
     void openHandedOverWhenFree();
+    // A launcher's start asked of this copy: its window in front comes to the front.
+    void comeToFront();
     // Opens a saved reading as the Open button does, showing a main window first if none is
     // open, and brings the program's window to the front.
     void openSavedReading(const QString& path);
@@ -118,9 +126,10 @@ private:
     bool ending_ = false;
     bool switching_ = false;
     std::string pendingStamp_;
-    QStringList handedOver_; // readings handed over, still to open
-    QTimer handOverTimer_;   // looks again while a modal window keeps them waiting
-    int startLoopLevel_ = 0; // the event-loop depth start() ran at
+    QString handedOver_;           // the last reading handed over, still to open, or empty
+    bool refusedHandOver_ = false; // something was handed over that is not a local file
+    QTimer handOverTimer_;         // the end of a burst, and again while a modal window waits
+    int startLoopLevel_ = 0;       // the event-loop depth start() ran at
     bool acceptingHandOvers_ = false;
     QPointer<QObject> stampWatch_;    // writes the pending stamp after the first paint
     QPointer<QObject> handOverWatch_; // joins the session bus after the first paint
