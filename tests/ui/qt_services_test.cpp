@@ -85,6 +85,8 @@ private slots:
     void fileFilters_data();
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
+    void messageBoxWaitsForItsWindowToBeActive_data();
+    void messageBoxWaitsForItsWindowToBeActive();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -347,6 +349,55 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
         if (owner) {
             QCOMPARE(transientParent, window.windowHandle());
         }
+    }
+}
+
+void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {
+    QTest::addColumn<int>("activeAfterMs"); // when the window is active again; -1: never
+    QTest::newRow("active again 150 ms after the dialog closed") << 150;
+    QTest::newRow("never active again: the box opens at the limit") << -1;
+}
+
+// A box raised as a file dialog closes opens once its window is active again, as a window manager
+// makes it when the dialog has left the screen; a window that never is waits no longer than the
+// limit.
+void QtServicesTest::messageBoxWaitsForItsWindowToBeActive() {
+    QFETCH(int, activeAfterMs);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget dialog; // stands for the file dialog
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.hide(); // offscreen, nothing hands the focus back to the window
+    QVERIFY(!window.isActiveWindow());
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 activeAt = -1;
+    if (activeAfterMs >= 0) {
+        QTimer::singleShot(activeAfterMs, &window, [&] {
+            window.activateWindow();
+            activeAt = clock.elapsed();
+        });
+    }
+    qint64 shownAt = -1;
+    QWidget* parent = nullptr;
+    testing::onNextModal([&](QWidget* box) {
+        shownAt = clock.elapsed();
+        parent = box->parentWidget();
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    QtServices services;
+    services.showMessage(&window, "Please Check The File.", MessageStyle::Error);
+    QCOMPARE(parent, &window);
+    if (activeAfterMs >= 0) {
+        QVERIFY2(activeAt >= 0 && shownAt >= activeAt,
+                 qPrintable(QString("active at %1 ms, box at %2 ms").arg(activeAt).arg(shownAt)));
+    } else {
+        QVERIFY2(shownAt >= kMessageOwnerWaitMs && shownAt < kMessageOwnerWaitMs + 1000,
+                 qPrintable(QString("box at %1 ms").arg(shownAt)));
     }
 }
 

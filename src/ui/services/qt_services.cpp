@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <atomic>
 #include <cerrno>
@@ -221,13 +222,40 @@ QString withDefaultSuffix(const QString& name, const QString& suffix) {
     return name + '.' + suffix;
 }
 
+// Waits until `window` is the active window, kMessageOwnerWaitMs at most; windows paint and
+// timers run meanwhile, and what the user types waits. A window that is hidden or already
+// active is not waited for.
+void waitUntilActive(QWidget* window) {
+    if (!window || !window->isVisible() || window->isActiveWindow()) {
+        return;
+    }
+    QEventLoop waiting;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    // Asked once the change of window has been dealt with in full.
+    QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, &waiting,
+        [&waiting, window = QPointer<QWidget>(window)] {
+            if (!window || window->isActiveWindow()) {
+                waiting.quit();
+            }
+        },
+        Qt::QueuedConnection);
+    limit.start(kMessageOwnerWaitMs);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 // Asks whether the existing file `path` may be replaced, in Qt's own dialog's words; No, the
-// default, and Escape keep it. The box opens above the window that opened the dialog.
+// default, and Escape keep it. The box opens above the window that opened the dialog, once the
+// dialog has left the screen.
 bool mayReplace(const QString& title, const QString& path) {
+    QPointer<QWidget> opener = QApplication::activeModalWidget();
+    waitUntilActive(opener);
     QMessageBox box(QMessageBox::Warning, title,
                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName()),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
+                    QMessageBox::Yes | QMessageBox::No, opener);
     box.setPalette(desktopPalette());
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -251,7 +279,10 @@ QtServices::~QtServices() = default;
 MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    QMessageBox box(owner ? owner->window() : nullptr);
+    // Shown once its window is active again: after a file dialog has left the screen.
+    QPointer<QWidget> window = owner ? owner->window() : nullptr;
+    waitUntilActive(window);
+    QMessageBox box(window);
     box.setPalette(desktopPalette()); // the desktop's box, in the desktop's colours
     box.setWindowTitle(kProgramTitle);
     box.setText(shown);
