@@ -3,12 +3,14 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -92,6 +94,7 @@ private slots:
     void saveAsksOnceBeforeReplacing();
     void dialogKeepsItsStateInQtsOwnFile();
     void fileDialogIsBuiltWhenMade();
+    void onlyTheFileViewOnTheScreenFollowsTheSelection();
     void preparedDialogIsTheOneShown_data();
     void preparedDialogIsTheOneShown();
     void dialogNeverShownKeepsNoState();
@@ -399,6 +402,59 @@ void QtServicesTest::messageBoxWaitsForItsWindowToBeActive() {
         QVERIFY2(shownAt >= kMessageOwnerWaitMs && shownAt < kMessageOwnerWaitMs + 1000,
                  qPrintable(QString("box at %1 ms").arg(shownAt)));
     }
+}
+
+// Whether `view` follows its selection model (each change of the current item reaches it); asked
+// by taking the connection away and putting it back.
+bool follows(QAbstractItemView* view) {
+    QItemSelectionModel* selection = view->selectionModel();
+    const bool connected =
+        QObject::disconnect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                            SLOT(currentChanged(QModelIndex, QModelIndex)));
+    if (connected) {
+        QObject::connect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                         SLOT(currentChanged(QModelIndex, QModelIndex)));
+    }
+    return connected;
+}
+
+// Qt's own dialog shows its files in a list or a detail view over one selection: only the view on
+// the screen follows it (and tells a screen reader of it), in either mode, so that a reader hears
+// of one file list only.
+void QtServicesTest::onlyTheFileViewOnTheScreenFollowsTheSelection() {
+    QTemporaryDir folder;
+    for (const char* name : {"ann.zvn", "bob.zvn"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList seen; // per view mode: which views follow
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        poll.stop();
+        dialog->setDirectory(folder.path());
+        auto* list = dialog->findChild<QAbstractItemView*>("listView");
+        auto* tree = dialog->findChild<QAbstractItemView*>("treeView");
+        for (const QFileDialog::ViewMode mode : {QFileDialog::Detail, QFileDialog::List}) {
+            dialog->setViewMode(mode);
+            QStringList following;
+            for (QAbstractItemView* view : {list, tree}) {
+                if (follows(view)) {
+                    following << view->objectName() + (view->isVisible() ? " shown" : " hidden");
+                }
+            }
+            seen << following.join(", ");
+        }
+        dialog->reject();
+    });
+    poll.start(10);
+    QtServices services;
+    services.chooseFile(FileDialogKind::Open, "Select the source file", "Sornavel (*.zvn)|*.zvn",
+                        "zvn");
+    QCOMPARE(seen, (QStringList{"treeView shown", "listView shown"}));
 }
 
 // Answers the file dialogs and questions of one chooseFile call as a person would: the first

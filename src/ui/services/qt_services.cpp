@@ -8,6 +8,7 @@
 #include "ui/services/first_paint.h"
 #include "ui/style/window_style.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMessageBox>
 #include <QProcess>
@@ -26,8 +28,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
-#include <QWindow>
 #include <QUrl>
+#include <QWindow>
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
@@ -197,6 +199,59 @@ constexpr int kPrepareDelayMs = 250;
 // ahead.
 constexpr int kDisposeDelayMs = 100;
 
+// Qt's own file dialog shows its files in a list view or in a detail view, the other one
+// hidden, both over one selection. In Qt 6.4 each view tells a screen reader of every change of
+// the current file and of the selection, shown or not, and the list view says that its current
+// item has the focus (QListView::currentChanged does not ask whether it has it). Each Up or Down
+// in the file list so gave Orca twice the events, and a second, hidden place for the focus; after
+// some 20 keys pressed in quick succession Orca dropped the program's events as a flood and fell
+// silent. A view of the dialog therefore follows the selection only while it is on the screen,
+// and catches up when it is shown.
+class OnlyShownViewFollows final : public QObject {
+public:
+    explicit OnlyShownViewFollows(QFileDialog& dialog) : QObject(&dialog) {
+        for (const char* name : {"listView", "treeView"}) {
+            if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name))) {
+                view->installEventFilter(this);
+                follow(view, view->isVisibleTo(&dialog));
+            }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            follow(static_cast<QAbstractItemView*>(watched), event->type() == QEvent::Show);
+        }
+        return false;
+    }
+
+private:
+    // The view's own slots are protected: they are named as Qt's own connections name them.
+    static void follow(QAbstractItemView* view, bool following) {
+        QItemSelectionModel* selection = view->selectionModel();
+        if (!selection) {
+            return;
+        }
+        if (!following) {
+            QObject::disconnect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                                SLOT(currentChanged(QModelIndex, QModelIndex)));
+            QObject::disconnect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)),
+                                view, SLOT(selectionChanged(QItemSelection, QItemSelection)));
+            return;
+        }
+        QObject::connect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                         SLOT(currentChanged(QModelIndex, QModelIndex)), Qt::UniqueConnection);
+        QObject::connect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), view,
+                         SLOT(selectionChanged(QItemSelection, QItemSelection)),
+                         Qt::UniqueConnection);
+        view->viewport()->update();
+        if (view->currentIndex().isValid()) {
+            view->scrollTo(view->currentIndex());
+        }
+    }
+};
+
 // A file dialog of `kind`, as chooseFile shows it but for its title, filter and default
 // extension, which each call sets.
 std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
@@ -205,6 +260,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
     dialog->setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    new OnlyShownViewFollows(*dialog);
     return dialog;
 }
 
