@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -357,24 +358,36 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
 
 void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {
     QTest::addColumn<int>("activeAfterMs"); // when the window is active again; -1: never
-    QTest::newRow("active again 150 ms after the dialog closed") << 150;
-    QTest::newRow("never active again: the box opens at the limit") << -1;
+    QTest::addColumn<bool>("completing");   // the dialog's name box had its completer's list open
+    QTest::newRow("active again 150 ms after the dialog closed") << 150 << false;
+    QTest::newRow("never active again: the box opens at the limit") << -1 << false;
+    QTest::newRow("the name box's completions left open") << 150 << true;
 }
 
 // A box raised as a file dialog closes opens once its window is active again, as a window manager
-// makes it when the dialog has left the screen; a window that never is waits no longer than the
-// limit.
+// makes it when the dialog has left the screen, with no list of completions of the dialog's name
+// box left open; a window that never is active again waits no longer than the limit.
 void QtServicesTest::messageBoxWaitsForItsWindowToBeActive() {
     QFETCH(int, activeAfterMs);
+    QFETCH(bool, completing);
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QWidget dialog; // stands for the file dialog
+    auto* name = new QLineEdit(&dialog);
+    QCompleter completer(QStringList{"ann.zvn", "anna.zvn"});
+    name->setCompleter(&completer);
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (completing) {
+        name->setFocus();
+        QTest::keyClicks(name, "an");
+        QTRY_VERIFY(completer.popup()->isVisible());
+    }
     dialog.hide(); // offscreen, nothing hands the focus back to the window
     QVERIFY(!window.isActiveWindow());
+    QCOMPARE(completer.popup()->isVisible(), completing); // left open, as Qt 6.4 leaves it
 
     QElapsedTimer clock;
     clock.start();
@@ -387,14 +400,18 @@ void QtServicesTest::messageBoxWaitsForItsWindowToBeActive() {
     }
     qint64 shownAt = -1;
     QWidget* parent = nullptr;
+    bool popupOpen = true;
     testing::onNextModal([&](QWidget* box) {
         shownAt = clock.elapsed();
         parent = box->parentWidget();
+        popupOpen = QApplication::activePopupWidget() != nullptr;
         static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
     QtServices services;
     services.showMessage(&window, "Please Check The File.", MessageStyle::Error);
     QCOMPARE(parent, &window);
+    QVERIFY(!popupOpen); // Qt makes no window active while it counts a popup as open
+    QVERIFY(!completer.popup()->isVisible());
     if (activeAfterMs >= 0) {
         QVERIFY2(activeAt >= 0 && shownAt >= activeAt,
                  qPrintable(QString("active at %1 ms, box at %2 ms").arg(activeAt).arg(shownAt)));
