@@ -106,21 +106,44 @@ mark_spoken() {
     heard_from=$(wc -l <"$spoken")
 }
 
-# Presses KEYS (xdotool key names) one by one, once Orca has finished speaking, then waits up to
+# Presses KEYS (xdotool key names; "type:TEXT" types TEXT, and "KEY*" presses KEY until the
+# phrases below are heard, 40 times at most) one by one, once Orca has finished speaking, then waits up to
 # ten seconds until Orca has said each PHRASE after the first key, in the order given; with no
-# key, since mark_spoken. Everything said is added to $x_work/transcript.txt under the keys that
-# made Orca say it.
+# key, since mark_spoken. A PHRASE "!TEXT" is one Orca must not say: once the others are heard
+# and Orca has gone quiet, nothing said since the first key may hold TEXT. Everything said is
+# added to $x_work/transcript.txt under the keys that made Orca say it.
 hear() {
-    local keys=() start found=0
+    local keys=() wanted=() unwanted=() start found=0 phrase key
     while [ $# -gt 0 ] && [ "$1" != -- ]; do
         keys+=("$1")
         shift
     done
     [ $# -gt 0 ] && shift
+    for phrase in "$@"; do
+        if [ "${phrase:0:1}" = '!' ]; then
+            unwanted+=("${phrase:1}")
+        else
+            wanted+=("$phrase")
+        fi
+    done
+    set -- "${wanted[@]}"
     if [ ${#keys[@]} -gt 0 ]; then
         settle
         mark_spoken
-        xdotool key --delay 150 "${keys[@]}"
+        for key in "${keys[@]}"; do
+            case $key in
+            type:*) xdotool type --delay 50 "${key#type:}" ;;
+            *\*)
+                for _ in $(seq 40); do
+                    xdotool key "${key%\*}"
+                    settle
+                    in_order "$(heard_since "$heard_from")" "$@" && break
+                done
+                ;;
+            *) xdotool key "$key" ;;
+            esac
+            sleep 0.15
+        done
     fi
     start=$heard_from
     for _ in $(seq 100); do
@@ -135,10 +158,16 @@ hear() {
         printf '## %s\n' "${keys[*]:-(no key)}"
         spoken_since "$start"
     } >>"$x_work/transcript.txt"
+    local what="${keys[*]:-(no key)}: Orca did not say \"${missing:-}\" (after the phrases before it)"
+    for phrase in "${unwanted[@]}"; do
+        if [ $found = 1 ] && [[ "$(heard_since "$start")" == *"$phrase"* ]]; then
+            found=0
+            what="${keys[*]:-(no key)}: Orca said \"$phrase\""
+        fi
+    done
     if [ $found != 1 ]; then
         echo "--- Orca said after the keys:" >&2
         spoken_since "$start" >&2
-        local what="${keys[*]:-(no key)}: Orca did not say \"$missing\" (after the phrases before it)"
         # ZELVORIN_ORCA_KEEP_GOING=1 walks on after a fault, to see every one.
         [ "${ZELVORIN_ORCA_KEEP_GOING:-}" = 1 ] || fail "$what"
         echo "FAIL: $what" >&2

@@ -17,8 +17,11 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -145,6 +148,8 @@ private slots:
     void dateListsSpeakTheirValue();
     void farewellBoxesKeepTheirNames();
     void reportIsADocumentReadFromItsStart();
+    void reportLinesAreTheLinesOnScreen_data();
+    void reportLinesAreTheLinesOnScreen();
     void tabBarIsNamedAndHoldsItsTabs();
     void windowsSayWhatTheyShow();
     void textStaysReadableUnderADarkTheme();
@@ -589,6 +594,90 @@ void AccessibilityTest::reportIsADocumentReadFromItsStart() {
     QCOMPARE(std::pair(start, end), std::pair(0, text->characterCount()));
     QCOMPARE(text->text(0, text->characterCount()),
              child<QTextEdit>(&report, "RTB")->toPlainText());
+}
+
+// The lines on screen of the paragraph that holds `offset` in `box`, each as its first offset and
+// the next line's, told apart by where the box draws its caret: the positions of one line share
+// the caret's height. The paragraph's last line ends after its line break.
+std::vector<std::pair<int, int>> screenLines(QTextEdit* box, int offset) {
+    const QTextBlock block = box->document()->findBlock(offset);
+    std::vector<std::pair<int, int>> lines;
+    int top = INT_MIN;
+    for (int at = block.position(); at < block.position() + block.length(); ++at) {
+        QTextCursor cursor(box->document());
+        cursor.setPosition(at);
+        const int caretTop = box->cursorRect(cursor).top();
+        if (caretTop != top) {
+            lines.emplace_back(at, at);
+            top = caretTop;
+        }
+        lines.back().second = at + 1;
+    }
+    return lines;
+}
+
+// The line on screen that holds `offset`.
+std::pair<int, int> screenLine(QTextEdit* box, int offset) {
+    for (const std::pair<int, int>& line : screenLines(box, offset)) {
+        if (offset < line.second) {
+            return line;
+        }
+    }
+    return {};
+}
+
+void AccessibilityTest::reportLinesAreTheLinesOnScreen_data() {
+    QTest::addColumn<QString>("paragraph"); // how it starts
+    QTest::addColumn<int>("line");          // the line on screen, -1 for the last
+    QTest::addColumn<int>("at");            // where in that line: 0, 1 its middle, 2 its end
+    for (const char* paragraph : {"Positive Traits: ", "Negative Traits: "}) {
+        QTest::addRow("%sfirst line, first character", paragraph) << paragraph << 0 << 0;
+        QTest::addRow("%sfirst line, the blank it was broken at", paragraph) << paragraph << 0 << 2;
+        QTest::addRow("%ssecond line, middle", paragraph) << paragraph << 1 << 1;
+        QTest::addRow("%slast line, middle", paragraph) << paragraph << -1 << 1;
+        QTest::addRow("%slast line, its line break", paragraph) << paragraph << -1 << 2;
+    }
+}
+
+// A reader asks for the line at the caret as Up or Down moves it, and speaks it: each line it is
+// given is one line on screen, never a whole wrapped paragraph, and the lines before and after
+// it are its neighbours on screen.
+void AccessibilityTest::reportLinesAreTheLinesOnScreen() {
+    QFETCH(QString, paragraph);
+    QFETCH(int, line);
+    QFETCH(int, at);
+    Program program;
+    program.find("Ann", "May", "5");
+    ReportWindow report(program.services, program.shell.reading());
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    auto* box = child<QTextEdit>(&report, "RTB");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(box)->textInterface();
+    const QString whole = text->text(0, text->characterCount());
+
+    const int paragraphStart = int(whole.indexOf(paragraph));
+    QVERIFY(paragraphStart >= 0);
+    const std::vector<std::pair<int, int>> lines = screenLines(box, paragraphStart);
+    QVERIFY2(lines.size() >= 3, "the paragraph wraps"); // 4 to 7 sentences in a 511-pixel box
+    const auto [first, next] = lines[line < 0 ? lines.size() - 1 : std::size_t(line)];
+    const int offset = at == 0 ? first : at == 1 ? (first + next) / 2 : next - 1;
+
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end),
+             whole.mid(first, next - first));
+    QCOMPARE(std::pair(start, end), std::pair(first, next));
+
+    // The neighbours: the line above (the blank line before the paragraph, above its first) and
+    // the line below (the blank line after it, below its last).
+    const QString before = text->textBeforeOffset(offset, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(std::pair(start, end), screenLine(box, first - 1));
+    QCOMPARE(before, whole.mid(start, end - start));
+    QVERIFY2(line != 0 || before == "\n", qPrintable(before));
+    const QString after = text->textAfterOffset(offset, QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(std::pair(start, end), screenLine(box, next));
+    QCOMPARE(after, whole.mid(start, end - start));
+    QVERIFY2(line >= 0 || after == "\n", qPrintable(after));
 }
 
 // The tab bar is named by its accessible name and holds its tabs, the current one selected.

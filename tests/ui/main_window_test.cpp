@@ -41,6 +41,8 @@ private slots:
     void findShowsTheSign();
     void yearChangesNothing();
     void keyboardAloneFinds();
+    void altFFindsFromEveryControl_data();
+    void altFFindsFromEveryControl();
     void f10OpensTheFileMenu();
     void nameBoxAdmitsOnlyWhatASavedReadingCanHold();
     void nameBoxRefusesControlCharacters_data();
@@ -205,6 +207,46 @@ void MainWindowTest::keyboardAloneFinds() {
     QTest::keyClick(main->focusWidget(), Qt::Key_F, Qt::AltModifier);
     QTRY_VERIFY(program.result());
     QCOMPARE(child<QLabel>(program.result(), "lblSunSign")->text(), QString("Leo"));
+    QVERIFY(program.services.messages.empty());
+}
+
+void MainWindowTest::altFFindsFromEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<float>("draw"); // 0 puts the co-brand offer in front, 0.5 the other
+    for (const char* control : {"txtName", "cboMonth", "cboDate", "cboYear", "cmdProceed",
+                                "cmdOpen", "Label14", "lblFullBrand"}) {
+        QTest::newRow(control) << control << 0.5f;
+    }
+    QTest::newRow("lblCobrand") << "lblCobrand" << 0.0f;
+}
+
+// One Alt+F, pressed as the window system delivers it, finds from whichever control has the
+// focus; none of them takes the key as the shortcut that the File menu and the find button share.
+void MainWindowTest::altFFindsFromEveryControl() {
+    QFETCH(QString, control);
+    QFETCH(float, draw);
+    Program program([&](FakeServices& services) { services.draws = {draw}; });
+    MainWindow* main = program.main();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    // Every control that can hold the focus has its row.
+    QStringList focusable;
+    for (QWidget* widget : main->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(main)) {
+            focusable << widget->objectName();
+        }
+    }
+    focusable.sort();
+    QCOMPARE(focusable,
+             (QStringList{"Label14", "cboDate", "cboMonth", "cboYear", "cmdOpen", "cmdProceed",
+                          draw < 0.25f ? "lblCobrand" : "lblFullBrand", "txtName"}));
+
+    child<QLineEdit>(main, "txtName")->setText("Ann");
+    QWidget* focused = child(main, control.toLatin1().constData());
+    focused->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(main->windowHandle(), Qt::Key_F, Qt::AltModifier);
+    QVERIFY(program.result());
+    QCOMPARE(child<QLabel>(program.result(), "lblSunSign")->text(), QString("Capricorn"));
     QVERIFY(program.services.messages.empty());
 }
 

@@ -5,7 +5,9 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -130,6 +133,8 @@ private slots:
     void fileFilters_data();
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
+    void messageBoxWaitsForItsWindowToBeActive_data();
+    void messageBoxWaitsForItsWindowToBeActive();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -142,6 +147,7 @@ private slots:
     void dialogStateGoesWithEndingSignals();
     void staleDialogStateIsSwept();
     void boxesAndDialogsTakeTheDesktopsPalette();
+    void onlyTheFileViewOnTheScreenFollowsTheSelection();
     void withoutPrintSupportThereIsNoPrinter_data();
     void withoutPrintSupportThereIsNoPrinter();
 
@@ -582,6 +588,124 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
             QCOMPARE(transientParent, window.windowHandle());
         }
     }
+}
+
+void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {
+    QTest::addColumn<int>("activeAfterMs"); // when the window is active again; -1: never
+    QTest::addColumn<bool>("completing");   // the dialog's name box had its completer's list open
+    QTest::newRow("active again 150 ms after the dialog closed") << 150 << false;
+    QTest::newRow("never active again: the box opens at the limit") << -1 << false;
+    QTest::newRow("the name box's completions left open") << 150 << true;
+}
+
+// A box raised as a file dialog closes opens once its window is active again, as a window manager
+// makes it when the dialog has left the screen, with no list of completions of the dialog's name
+// box left open; a window that never is active again waits no longer than the limit.
+void QtServicesTest::messageBoxWaitsForItsWindowToBeActive() {
+    QFETCH(int, activeAfterMs);
+    QFETCH(bool, completing);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget dialog; // stands for the file dialog
+    auto* name = new QLineEdit(&dialog);
+    QCompleter completer(QStringList{"ann.zvn", "anna.zvn"});
+    name->setCompleter(&completer);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    if (completing) {
+        name->setFocus();
+        QTest::keyClicks(name, "an");
+        QTRY_VERIFY(completer.popup()->isVisible());
+    }
+    dialog.hide(); // offscreen, nothing hands the focus back to the window
+    QVERIFY(!window.isActiveWindow());
+    QCOMPARE(completer.popup()->isVisible(), completing); // left open, as Qt 6.4 leaves it
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 activeAt = -1;
+    if (activeAfterMs >= 0) {
+        QTimer::singleShot(activeAfterMs, &window, [&] {
+            window.activateWindow();
+            activeAt = clock.elapsed();
+        });
+    }
+    qint64 shownAt = -1;
+    QWidget* parent = nullptr;
+    bool popupOpen = true;
+    testing::onNextModal([&](QWidget* box) {
+        shownAt = clock.elapsed();
+        parent = box->parentWidget();
+        popupOpen = QApplication::activePopupWidget() != nullptr;
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    QtServices services;
+    services.showMessage(&window, "Please Check The File.", MessageStyle::Error);
+    QCOMPARE(parent, &window);
+    QVERIFY(!popupOpen); // Qt makes no window active while it counts a popup as open
+    QVERIFY(!completer.popup()->isVisible());
+    if (activeAfterMs >= 0) {
+        QVERIFY2(activeAt >= 0 && shownAt >= activeAt,
+                 qPrintable(QString("active at %1 ms, box at %2 ms").arg(activeAt).arg(shownAt)));
+    } else {
+        QVERIFY2(shownAt >= kMessageOwnerWaitMs && shownAt < kMessageOwnerWaitMs + 1000,
+                 qPrintable(QString("box at %1 ms").arg(shownAt)));
+    }
+}
+
+// Whether `view` follows its selection model (each change of the current item reaches it); asked
+// by taking the connection away and putting it back.
+bool follows(QAbstractItemView* view) {
+    QItemSelectionModel* selection = view->selectionModel();
+    const bool connected =
+        QObject::disconnect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                            SLOT(currentChanged(QModelIndex, QModelIndex)));
+    if (connected) {
+        QObject::connect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                         SLOT(currentChanged(QModelIndex, QModelIndex)));
+    }
+    return connected;
+}
+
+// Qt's own dialog shows its files in a list or a detail view over one selection: only the view on
+// the screen follows it (and tells a screen reader of it), in either mode, so that a reader hears
+// of one file list only.
+void QtServicesTest::onlyTheFileViewOnTheScreenFollowsTheSelection() {
+    QTemporaryDir folder;
+    for (const char* name : {"ann.zvn", "bob.zvn"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList seen; // per view mode: which views follow
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        poll.stop();
+        dialog->setDirectory(folder.path());
+        auto* list = dialog->findChild<QAbstractItemView*>("listView");
+        auto* tree = dialog->findChild<QAbstractItemView*>("treeView");
+        for (const QFileDialog::ViewMode mode : {QFileDialog::Detail, QFileDialog::List}) {
+            dialog->setViewMode(mode);
+            QStringList following;
+            for (QAbstractItemView* view : {list, tree}) {
+                if (follows(view)) {
+                    following << view->objectName() + (view->isVisible() ? " shown" : " hidden");
+                }
+            }
+            seen << following.join(", ");
+        }
+        dialog->reject();
+    });
+    poll.start(10);
+    QtServices services;
+    services.chooseFile(FileDialogKind::Open, "Select the source file", "Sornavel (*.zvn)|*.zvn",
+                        "zvn");
+    QCOMPARE(seen, (QStringList{"treeView shown", "listView shown"}));
 }
 
 // Answers the file dialogs and questions of one chooseFile call as a person would: the dialog

@@ -6,6 +6,8 @@
 #include "ui/files/whole_file.h"
 #include "ui/printing/print_module.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
@@ -15,8 +17,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -25,6 +29,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -339,6 +344,59 @@ void sweepStaleDialogFolders() {
     }
 }
 
+// Qt's own file dialog shows its files in a list view or in a detail view, the other one
+// hidden, both over one selection. In Qt 6.4 each view tells a screen reader of every change of
+// the current file and of the selection, shown or not, and the list view says that its current
+// item has the focus (QListView::currentChanged does not ask whether it has it). Each Up or Down
+// in the file list so gave Orca twice the events, and a second, hidden place for the focus; after
+// some 20 keys pressed in quick succession Orca dropped the program's events as a flood and fell
+// silent. A view of the dialog therefore follows the selection only while it is on the screen,
+// and catches up when it is shown.
+class OnlyShownViewFollows final : public QObject {
+public:
+    explicit OnlyShownViewFollows(QFileDialog& dialog) : QObject(&dialog) {
+        for (const char* name : {"listView", "treeView"}) {
+            if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name))) {
+                view->installEventFilter(this);
+                follow(view, view->isVisibleTo(&dialog));
+            }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            follow(static_cast<QAbstractItemView*>(watched), event->type() == QEvent::Show);
+        }
+        return false;
+    }
+
+private:
+    // The view's own slots are protected: they are named as Qt's own connections name them.
+    static void follow(QAbstractItemView* view, bool following) {
+        QItemSelectionModel* selection = view->selectionModel();
+        if (!selection) {
+            return;
+        }
+        if (!following) {
+            QObject::disconnect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                                SLOT(currentChanged(QModelIndex, QModelIndex)));
+            QObject::disconnect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)),
+                                view, SLOT(selectionChanged(QItemSelection, QItemSelection)));
+            return;
+        }
+        QObject::connect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), view,
+                         SLOT(currentChanged(QModelIndex, QModelIndex)), Qt::UniqueConnection);
+        QObject::connect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), view,
+                         SLOT(selectionChanged(QItemSelection, QItemSelection)),
+                         Qt::UniqueConnection);
+        view->viewport()->update();
+        if (view->currentIndex().isValid()) {
+            view->scrollTo(view->currentIndex());
+        }
+    }
+};
+
 // A file dialog of `kind`, with the program's title; each call sets its own title, filter and
 // default extension.
 std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
@@ -346,6 +404,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
     auto dialog = std::make_unique<QFileDialog>(nullptr, kProgramTitle);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    new OnlyShownViewFollows(*dialog);
     return dialog;
 }
 
@@ -359,13 +418,76 @@ QString withDefaultSuffix(const QString& name, const QString& suffix) {
     return name + '.' + suffix;
 }
 
+// Whether a window of the program that has been hidden (a file dialog just closed) is still on
+// the screen, as the window system has not yet unmapped it, or still holds the keyboard.
+bool windowLeavingTheScreen() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() &&
+            (window->isExposed() || window == QGuiApplication::focusWindow())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the window that `popup` drops down from is hidden: its parent's, or for a completer's
+// list, which has no parent, the window of the box it completes (its focus proxy).
+bool windowLeftPopupOpen(const QWidget* popup) {
+    const QWidget* owner = popup->parentWidget() ? popup->parentWidget() : popup->focusProxy();
+    return owner && !owner->window()->isVisible();
+}
+
+// Waits until no window of the program is leaving the screen and `window` holds the keyboard
+// again (the window manager hands it back once the dialog has gone), kMessageOwnerWaitMs at most.
+// Windows paint and timers run meanwhile, and what the user types waits. A window that is hidden
+// is not waited for.
+void waitUntilActive(QWidget* window) {
+    // A popup that a window which has gone left open (the completer of a file dialog's name box,
+    // open as Return took the name) still counts as open to Qt 6.4, which then makes no window
+    // the active one: the box would open inactive, and a screen reader would say its button
+    // alone. It closes with the window it belonged to.
+    for (int popups = 0; popups < 10; ++popups) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !windowLeftPopupOpen(popup)) {
+            break;
+        }
+        popup->close();
+    }
+    const auto ready = [window = QPointer<QWidget>(window)] {
+        return !window || !window->isVisible() ||
+               (!windowLeavingTheScreen() &&
+                QGuiApplication::focusWindow() == window->window()->windowHandle());
+    };
+    if (ready()) {
+        return;
+    }
+    QEventLoop waiting;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&limit, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    // Nothing tells of an unmapped window: it is asked after every 5 ms.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &waiting, [&waiting, &ready] {
+        if (ready()) {
+            waiting.quit();
+        }
+    });
+    limit.start(kMessageOwnerWaitMs);
+    poll.start(5);
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 // Asks whether the existing file `path` may be replaced, in Qt's own dialog's words; No, the
-// default, and Escape keep it. The box opens above the window that opened the dialog.
+// default, and Escape keep it. The box opens above the window that opened the dialog, once the
+// dialog has left the screen.
 bool mayReplace(const QString& title, const QString& path) {
+    QPointer<QWidget> opener = QApplication::activeModalWidget();
+    waitUntilActive(opener);
     QMessageBox box(QMessageBox::Warning, title,
                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName()),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
+                    QMessageBox::Yes | QMessageBox::No, opener);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -413,7 +535,10 @@ QtServices::~QtServices() {
 MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, MessageStyle style) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-    QMessageBox box(owner ? owner->window() : nullptr);
+    // Shown once its window is active again: after a file dialog has left the screen.
+    QPointer<QWidget> window = owner ? owner->window() : nullptr;
+    waitUntilActive(window);
+    QMessageBox box(window);
     box.setWindowTitle(kProgramTitle);
     box.setText(shown);
     box.setTextFormat(Qt::PlainText);

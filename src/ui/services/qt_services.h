@@ -56,6 +56,13 @@ private:
     bool (*printToDefaultPrinter_)(const QTextDocument* document) = nullptr;
 };
 
+// How long a message box waits for the window it belongs to to be the active window again
+// before it opens. A file dialog that has just closed takes some milliseconds more to leave the
+// screen (on X11 the window manager unmaps it, then hands the focus back to the window below); a
+// box that opened meanwhile was at times announced by a screen reader as its button alone, its
+// text unread.
+inline constexpr int kMessageOwnerWaitMs = 500;
+
 // Where the services load print support from: the module in lib/zelvorin/ beside the folder
 // that holds the program.
 QString printModulePath();

@@ -48,7 +48,8 @@ public:
     // A modal message box titled "Zelvorin", owned by the window that raised it so that it opens
     // above that window (above an always-on-top window too). Only what comes before any window
     // (the running-copy message, the update reminder) passes no owner. A lone CR in `text` is a
-    // line break.
+    // line break. The box opens once the owner's window is active again (half a second after the
+    // call at most), so never while a file dialog that has just closed is leaving the screen.
     virtual MessageAnswer showMessage(QWidget* owner, const QString& text, MessageStyle style) = 0;
 
     // Hands a complete address to the user's browser; never reports failure.

@@ -3,12 +3,14 @@
 #include "ui/widgets/report_text_box.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace zelvorin {
@@ -173,8 +175,70 @@ public:
         return {};
     }
 
+    // Lines are the lines on screen, as the box has wrapped them: a reader speaks one for each
+    // Up or Down, as the caret moves. Each line runs to the start of the next, so that a wrapped
+    // line keeps the blank it was broken at and a paragraph's last line its line break. Other
+    // units are split from the text alone.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override {
+        if (boundary != QAccessible::LineBoundary) {
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+        }
+        return lineText(lineAt(offset), startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override {
+        if (boundary != QAccessible::LineBoundary) {
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, startOffset,
+                                                              endOffset);
+        }
+        const Line line = lineAt(offset);
+        return line.first > 0 ? lineText(lineAt(line.first - 1), startOffset, endOffset)
+                              : lineText({0, 0}, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override {
+        if (boundary != QAccessible::LineBoundary) {
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset,
+                                                             endOffset);
+        }
+        const Line line = lineAt(offset);
+        return line.second < characterCount()
+                   ? lineText(lineAt(line.second), startOffset, endOffset)
+                   : lineText({characterCount(), characterCount()}, startOffset, endOffset);
+    }
+
 private:
+    using Line = std::pair<int, int>; // from the line's first offset to the next line's
+
     QTextEdit* box() const { return static_cast<QTextEdit*>(widget()); }
+    // The line on screen that holds `offset` (the end of the text is on the last line).
+    Line lineAt(int offset) const {
+        const int count = characterCount();
+        const int at = std::clamp(offset, 0, std::max(count - 1, 0));
+        QTextDocument* document = box()->document();
+        const QTextBlock block = document->findBlock(at);
+        if (!block.isValid()) {
+            return {0, count};
+        }
+        const int blockEnd = std::min(block.position() + block.length(), count);
+        // Lays the paragraph out if the box has not yet.
+        document->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        const QTextLine line =
+            layout ? layout->lineForTextPosition(at - block.position()) : QTextLine();
+        if (!line.isValid()) {
+            return {block.position(), blockEnd};
+        }
+        const int start = block.position() + line.textStart();
+        const bool last = line.lineNumber() + 1 >= layout->lineCount();
+        return {start, last ? blockEnd : start + line.textLength()};
+    }
+    QString lineText(Line line, int* startOffset, int* endOffset) const {
+        *startOffset = line.first;
+        *endOffset = line.second;
+        return textBetween(plainText(), line.first, line.second);
+    }
     // The document's text, with each paragraph ending in a line break as a reader counts it.
     QString plainText() const {
         return box()->document()->toRawText().replace(QChar::ParagraphSeparator, '\n');

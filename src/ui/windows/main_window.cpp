@@ -148,11 +148,13 @@ MainWindow::MainWindow(Services& services) : services_(services) {
 
     // "&File" and "&Find My Astro Travel Traits" share Alt+F. Alt+F presses the find button,
     // the window's main action, at once (click(), not animateClick(), which would act 100 ms
-    // later); F10 opens the File menu. The keys are caught on the
-    // six controls that can hold the focus here.
-    for (QWidget* control : std::initializer_list<QWidget*>{nameEdit_, monthList_, dayList_,
-                                                            yearList_, findButton_, openButton_}) {
-        control->installEventFilter(this);
+    // later); F10 opens the File menu. The keys are caught on every control that can hold the
+    // focus here, the links included: one that is left out gets the shortcut that two claim,
+    // which only moves the focus to the find button.
+    for (QWidget* control : client->findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus) {
+            control->installEventFilter(this);
+        }
     }
 
     fillLists();
