@@ -81,7 +81,7 @@ Down | may care more ; !Your independence ; !Emotional situations
 Down | person right in front ; !may care more ; !retreat into your head
 alt+s | Save Your Zelvorin Result
 type:$files/keep Return | alert Save Your Zelvorin Result ; keep.zvn already exists. ; Do you want to replace it? ; No push button
-Return | Zelvorin v1.10 dialog|File name: text
+Return | File name: text
 Escape KP_Enter | Report read only document
 alt+F4 | Zelvorin v1.10 frame
 alt+x | Zelvorin v1.10 dialog ; $appeals ; Exit push button
