@@ -12,6 +12,7 @@ zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-util
     weston qt6-wayland dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
     orca speech-dispatcher
     cups cups-client printer-driver-cups-pdf mount
+    dosfstools fusefat exfatprogs exfat-fuse
     dbus-bin libglib2.0-bin
     xdg-desktop-portal xdg-desktop-portal-gtk qt6-xdgdesktopportal-platformtheme)
 # For scripts/package: Debian's packaging tools.

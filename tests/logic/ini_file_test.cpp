@@ -1,11 +1,15 @@
 // The settings file's text against QSettings, which wrote the settings of earlier versions: what
 // it wrote reads back the same, what the program writes QSettings reads the same, and a file
-// written by hand reads as QSettings reads it.
+// written by hand reads as QSettings reads it, or not at all. Beside the tables, files that
+// QSettings writes from drawn keys and values (a fixed seed, so a failure repeats), against
+// which the reading and the setting are compared both ways.
 #include "logic/storage/ini_file.h"
 #include "logic/storage/scrambler.h"
 #include "logic/storage/windows1252.h"
 
 #include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +38,7 @@ private slots:
     void readsHandWrittenFilesAsQSettingsDoes();
     void setsOneEntryAndKeepsEveryOtherByte_data();
     void setsOneEntryAndKeepsEveryOtherByte();
+    void drawnFilesAgreeWithQSettings();
 
 private:
     QByteArray writeWithQSettings(const QString& key, const QString& value,
@@ -119,46 +124,49 @@ void IniFileTest::valuesRoundTripWithQSettings() {
 
 void IniFileTest::readsHandWrittenFilesAsQSettingsDoes_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("plain") << QByteArray("[Settings]\nk=abc\n");
-    QTest::newRow("blanks around everything") << QByteArray("  [Settings]  \n  k  =  abc  \n");
-    QTest::newRow("comment line") << QByteArray("[Settings]\n;k=abc\n");
-    QTest::newRow("hash is no comment") << QByteArray("[Settings]\n#k=abc\nk=a#b\n");
-    QTest::newRow("semicolon ends the value") << QByteArray("[Settings]\nk=abc;def\n");
-    QTest::newRow("later entry counts") << QByteArray("[Settings]\nk=one\nk=two\n");
+    QTest::addColumn<bool>("read"); // false: read as no value, as the program never writes it
+    QTest::newRow("plain") << QByteArray("[Settings]\nk=abc\n") << true;
+    QTest::newRow("blanks around everything")
+        << QByteArray("  [Settings]  \n  k  =  abc  \n") << true;
+    QTest::newRow("comment line") << QByteArray("[Settings]\n;k=abc\n") << false;
+    QTest::newRow("hash is no comment") << QByteArray("[Settings]\n#k=abc\nk=a#b\n") << true;
+    QTest::newRow("semicolon ends the value") << QByteArray("[Settings]\nk=abc;def\n") << false;
+    QTest::newRow("later entry counts") << QByteArray("[Settings]\nk=one\nk=two\n") << true;
     QTest::newRow("section given twice")
-        << QByteArray("[Settings]\nk=one\n[Other]\nk=x\n[Settings]\nk=two\n");
-    QTest::newRow("names are case-sensitive") << QByteArray("[settings]\nK=abc\n");
-    QTest::newRow("line continued") << QByteArray("[Settings]\nk=ab\\\ncd\n");
-    QTest::newRow("CR LF") << QByteArray("[Settings]\r\nk=abc\r\n");
-    QTest::newRow("CR alone") << QByteArray("[Settings]\rk=abc\r");
-    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Settings]\nk=abc\n");
-    QTest::newRow("a list") << QByteArray("[Settings]\nk=a, b\n");
-    QTest::newRow("quoted comma") << QByteArray("[Settings]\nk=\"a, b\" \n");
-    QTest::newRow("quotes across lines") << QByteArray("[Settings]\nk=\"a\nb\"\nj=1\n");
-    QTest::newRow("invalid") << QByteArray("[Settings]\nk=@Invalid()\n");
-    QTest::newRow("byte array") << QByteArray("[Settings]\nk=@ByteArray(xy)\n");
-    QTest::newRow("a rectangle") << QByteArray("[Settings]\nk=@Rect(1 2 3 4)\n");
-    QTest::newRow("unknown type") << QByteArray("[Settings]\nk=@Other(1)\n");
-    QTest::newRow("leading @@") << QByteArray("[Settings]\nk=@@x\n");
-    QTest::newRow("no equals sign") << QByteArray("[Settings]\nk\n");
-    QTest::newRow("escaped key") << QByteArray("[Setting%73]\n%6B=abc\n");
-    QTest::newRow("key in a subgroup") << QByteArray("[Settings]\nk\\x=abc\n");
-    QTest::newRow("General section") << QByteArray("[General]\nSettings\\k=abc\n");
-    QTest::newRow("equals in the value") << QByteArray("[Settings]\nk=a=b\n");
-    QTest::newRow("escapes") << QByteArray("[Settings]\nk=\\x41\\x3042 \\101\\q\\\"\n");
-    QTest::newRow("tabs") << QByteArray("[Settings]\nk=\tabc\t\n");
-    QTest::newRow("no section") << QByteArray("k=abc\n");
-    QTest::newRow("section not closed") << QByteArray("[Settings\nk=abc\n");
-    QTest::newRow("backslash at the end") << QByteArray("[Settings]\nk=abc\\");
-    QTest::newRow("text after the section") << QByteArray("[Settings] junk\nk=abc\n");
-    QTest::newRow("not UTF-8") << QByteArray("[Settings]\nk=a\xe9z\n");
+        << QByteArray("[Settings]\nk=one\n[Other]\nk=x\n[Settings]\nk=two\n") << true;
+    QTest::newRow("names are case-sensitive") << QByteArray("[settings]\nK=abc\n") << false;
+    QTest::newRow("line continued") << QByteArray("[Settings]\nk=ab\\\ncd\n") << false;
+    QTest::newRow("CR LF") << QByteArray("[Settings]\r\nk=abc\r\n") << true;
+    QTest::newRow("CR alone") << QByteArray("[Settings]\rk=abc\r") << true;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf[Settings]\nk=abc\n") << true;
+    QTest::newRow("a list") << QByteArray("[Settings]\nk=a, b\n") << false;
+    QTest::newRow("quoted comma") << QByteArray("[Settings]\nk=\"a, b\" \n") << true;
+    QTest::newRow("quotes across lines") << QByteArray("[Settings]\nk=\"a\nb\"\nj=1\n") << false;
+    QTest::newRow("invalid") << QByteArray("[Settings]\nk=@Invalid()\n") << false;
+    QTest::newRow("byte array") << QByteArray("[Settings]\nk=@ByteArray(xy)\n") << false;
+    QTest::newRow("a rectangle") << QByteArray("[Settings]\nk=@Rect(1 2 3 4)\n") << false;
+    QTest::newRow("unknown type") << QByteArray("[Settings]\nk=@Other(1)\n") << false;
+    QTest::newRow("leading @@") << QByteArray("[Settings]\nk=@@x\n") << true;
+    QTest::newRow("no equals sign") << QByteArray("[Settings]\nk\n") << false;
+    QTest::newRow("escaped key") << QByteArray("[Setting%73]\n%6B=abc\n") << false;
+    QTest::newRow("key in a subgroup") << QByteArray("[Settings]\nk\\x=abc\n") << false;
+    QTest::newRow("General section") << QByteArray("[General]\nSettings\\k=abc\n") << false;
+    QTest::newRow("equals in the value") << QByteArray("[Settings]\nk=a=b\n") << true;
+    QTest::newRow("escapes") << QByteArray("[Settings]\nk=\\x41\\x3042 \\101\\q\\\"\n") << false;
+    QTest::newRow("tabs") << QByteArray("[Settings]\nk=\tabc\t\n") << true;
+    QTest::newRow("no section") << QByteArray("k=abc\n") << false;
+    QTest::newRow("section not closed") << QByteArray("[Settings\nk=abc\n") << false;
+    QTest::newRow("backslash at the end") << QByteArray("[Settings]\nk=abc\\") << false;
+    QTest::newRow("text after the section") << QByteArray("[Settings] junk\nk=abc\n") << true;
+    QTest::newRow("not UTF-8") << QByteArray("[Settings]\nk=a\xe9z\n") << true;
 }
 
 void IniFileTest::readsHandWrittenFilesAsQSettingsDoes() {
     QFETCH(QByteArray, file);
+    QFETCH(bool, read);
     const QVariant qt = readWithQSettings(file, "Settings/k");
     const auto ours = iniValue(view(file), "Settings", "k");
-    QCOMPARE(ours.has_value(), qt.isValid() || file.contains("@Invalid()"));
+    QCOMPARE(ours.has_value(), read);
     if (ours) {
         QCOMPARE(QString::fromUtf8(QByteArray::fromStdString(*ours)), qt.toString());
     }
@@ -171,17 +179,17 @@ void IniFileTest::setsOneEntryAndKeepsEveryOtherByte_data() {
     QTest::newRow("another section, no line end")
         << QByteArray("; mine\n[Other]\nx=1")
         << QByteArray("; mine\n[Other]\nx=1\n\n[Settings]\nk=9\n");
-    QTest::newRow("the entry replaced where it stands")
+    QTest::newRow("the entry's line replaced whole where it stands")
         << QByteArray("[Settings]\r\n a=1\r\n k = 7 ; old\r\nz=2\r\n")
-        << QByteArray("[Settings]\r\n a=1\r\n k=9; old\r\nz=2\r\n");
-    QTest::newRow("added at the end of its section")
-        << QByteArray("[Settings]\na=1\n; note\n\n[Other]\nk=1\n")
-        << QByteArray("[Settings]\na=1\nk=9\n; note\n\n[Other]\nk=1\n");
-    QTest::newRow("a quote left open swallows what follows: the entry alone")
-        << QByteArray("[Other]\nx=\"open\n") << QByteArray("[Settings]\nk=9\n");
-    QTest::newRow("an entry it hid goes")
+        << QByteArray("[Settings]\r\n a=1\r\n k=9\r\nz=2\r\n");
+    QTest::newRow("added first in its section, with the section's line ends")
+        << QByteArray("[Settings]\r\na=1\r\n; note\r\n\r\n[Other]\r\nk=1\r\n")
+        << QByteArray("[Settings]\r\nk=9\r\na=1\r\n; note\r\n\r\n[Other]\r\nk=1\r\n");
+    QTest::newRow("a section without a line end")
+        << QByteArray("[Settings]") << QByteArray("[Settings]\nk=9\n");
+    QTest::newRow("the entry that counts is replaced, the one it hides kept")
         << QByteArray("[Settings]\nk=1\n[Other]\n[Settings]\nk=2\n")
-        << QByteArray("[Settings]\n[Other]\n[Settings]\nk=9\n");
+        << QByteArray("[Settings]\nk=1\n[Other]\n[Settings]\nk=9\n");
 }
 
 void IniFileTest::setsOneEntryAndKeepsEveryOtherByte() {
@@ -189,6 +197,58 @@ void IniFileTest::setsOneEntryAndKeepsEveryOtherByte() {
     QFETCH(QByteArray, after);
     QCOMPARE(bytesOf(withIniValue(view(before), "Settings", "k", "9")), after);
     QCOMPARE(readWithQSettings(after, "Settings/k").toString(), QString("9"));
+}
+
+// Files that QSettings writes, drawn: entries in the section and beside it, the key among
+// them, values from every Windows-1252 character with the ones that need escapes drawn more
+// often. The program reads what QSettings wrote; what the program sets, QSettings reads, and
+// every other entry reads as before.
+void IniFileTest::drawnFilesAgreeWithQSettings() {
+    QRandomGenerator draw(26);
+    const std::string special = std::string("\0\x01\t\n\r\x1f \"\\;,=@()%/[]\x80\x9f\xe9\xff", 22);
+    const auto drawText = [&](int longest) {
+        std::string text;
+        for (int i = int(draw.bounded(longest + 1)); i > 0; --i) {
+            text += draw.bounded(2) ? special[draw.bounded(int(special.size()))]
+                                    : char(draw.bounded(256));
+        }
+        return windows1252ToUtf8(text);
+    };
+    const std::string key = windows1252ToUtf8(scrambleText("Duration"));
+    const QString qtKey = "Settings/" + QString::fromStdString(key);
+    for (int file = 0; file < 300; ++file) {
+        const QString path = folder_.filePath(QStringLiteral("drawn%1.ini").arg(file));
+        QMap<QString, QString> entries;
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            for (int i = int(draw.bounded(5)); i > 0; --i) {
+                const QString name =
+                    QString::fromStdString(draw.bounded(2) ? "Settings/" : "Other/") +
+                    QString::fromStdString(drawText(6));
+                entries[name] = QString::fromStdString(drawText(12));
+                settings.setValue(name, entries[name]);
+            }
+            entries[qtKey] = QString::fromStdString(drawText(16));
+            settings.setValue(qtKey, entries[qtKey]);
+        }
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        const auto read = iniValue(view(bytes), "Settings", key);
+        QVERIFY2(read && QString::fromStdString(*read) == entries[qtKey], bytes.constData());
+
+        const std::string value = drawText(16);
+        const QByteArray set = bytesOf(withIniValue(view(bytes), "Settings", key, value));
+        entries[qtKey] = QString::fromStdString(value);
+        const QString setPath = folder_.filePath(QStringLiteral("set%1.ini").arg(file));
+        QFile out(setPath);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(set) == set.size());
+        out.close();
+        QSettings settings(setPath, QSettings::IniFormat);
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            QVERIFY2(settings.value(it.key()).toString() == it.value(), set.constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)

@@ -32,6 +32,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <atomic>
 #include <csignal>
@@ -595,6 +596,48 @@ private:
     QString said_;
 };
 
+// A FAT or exFAT disk image mounted at `at` through FUSE, as a USB stick is mounted: fusefat
+// for FAT, exfat-fuse on a loop device for exFAT. Empty, or why it could not be mounted.
+QString mountFatImage(const QString& at, const QString& image, bool exfat) {
+    const QStringList folders{"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+    const QString format =
+        QStandardPaths::findExecutable(exfat ? "mkfs.exfat" : "mkfs.vfat", folders);
+    const QString mount =
+        QStandardPaths::findExecutable(exfat ? "mount.exfat-fuse" : "fusefat", folders);
+    const QString loop = QStandardPaths::findExecutable("losetup", folders);
+    if (format.isEmpty() || mount.isEmpty() || loop.isEmpty()) {
+        return QStringLiteral("The disk images need dosfstools, fusefat, exfatprogs and "
+                              "exfat-fuse (scripts/setup.sh installs them).");
+    }
+    const auto run = [](const QString& program, const QStringList& arguments,
+                        QString* said = nullptr) {
+        QProcess process;
+        process.start(program, arguments);
+        const bool done = process.waitForFinished(20000) &&
+                          process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (said) {
+            *said = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        }
+        return done;
+    };
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(8 * 1024 * 1024) ||
+        !run(format, {image})) {
+        return QStringLiteral("The disk image could not be made.");
+    }
+    if (!exfat) {
+        return run(mount, {"-o", "rw+", image, at}) ? QString()
+                                                    : QStringLiteral("fusefat did not mount.");
+    }
+    QString device;
+    if (!run(loop, {"--find", "--show", image}, &device)) {
+        return QStringLiteral("No loop device could be had.");
+    }
+    const bool mounted = run(mount, {device, at});
+    run(loop, {"--detach", device}); // freed once the mount has gone
+    return mounted ? QString() : QStringLiteral("exfat-fuse did not mount.");
+}
+
 QString line(const QStringList& lines, const QString& start) {
     for (const QString& line : lines) {
         if (line.startsWith(start)) {
@@ -686,6 +729,28 @@ void FileSystemTest::faultsAgainstTheRealPaths_data() {
         << "unwritable folder and file"
         << "save" << true << QStringLiteral("is read-only, so it was left as it is");
 
+    // A USB stick: FAT or exFAT through FUSE, which can change no file's mode or owner and
+    // refuses some names, saying so as a missing folder (ENOENT) or a permission (EPERM) would.
+    QTest::newRow("FAT: Save over an old reading, where no mode can change")
+        << "FAT"
+        << "save" << true << QString();
+    QTest::newRow("FAT: PDF to a new file") << "FAT"
+                                            << "pdf" << false << QString();
+    QTest::newRow("exFAT: Save over an old reading") << "exFAT"
+                                                     << "save" << true << QString();
+    const QString refusedName = QStringLiteral("does not take the name");
+    QTest::newRow("FAT: a name with a colon is refused as a name")
+        << "FAT, name a:b"
+        << "save" << false << refusedName;
+    for (const char* name : {"a:b", "a?b", "a\"b", "a|b"}) {
+        QTest::addRow("exFAT: the name %s is refused as a name, not as a missing folder", name)
+            << QStringLiteral("exFAT, name %1").arg(name) << "save" << false
+            << refusedName + QStringLiteral(" \"%1.zvn\"").arg(name);
+    }
+    QTest::newRow("exFAT: a folder that does not exist is still said to be missing")
+        << "exFAT, name gone/ann"
+        << "save" << false << QStringLiteral("does not exist");
+
     QTest::newRow("pipe: Save over a pipe") << "pipe"
                                             << "save" << true << notPlain;
     QTest::newRow("pipe: PDF over a pipe") << "pipe"
@@ -752,6 +817,13 @@ QString FileSystemTest::prepareWorld(const QString& fault, QTemporaryDir& base, 
     if (!QDir().mkpath(world) || !QDir().mkpath(base.filePath("run"))) {
         return QStringLiteral("The row's folders could not be made.");
     }
+    if (fault.startsWith("FAT") || fault.startsWith("exFAT")) {
+        if (!gMountsPossible) {
+            return QStringLiteral("Mounting a disk image needs root and a mount namespace of its "
+                                  "own; CI runs as root.");
+        }
+        return mountFatImage(world, base.filePath("disk.img"), fault.startsWith("exFAT"));
+    }
     if (fault == "full disk" || fault == "read-only folder" ||
         fault.startsWith("full temporary folder")) {
         if (!gMountsPossible) {
@@ -794,7 +866,8 @@ void FileSystemTest::saveRow(const QString& fault, const QString& action, bool o
     if (const QString skip = prepareWorld(fault, base, world); !skip.isEmpty()) {
         QSKIP(qPrintable(skip));
     }
-    const bool mounted = fault == "full disk" || fault == "read-only folder";
+    const bool mounted = fault == "full disk" || fault == "read-only folder" ||
+                         fault.startsWith("FAT") || fault.startsWith("exFAT");
     auto unmount = qScopeGuard([&] {
         if (mounted) {
             unmountWorld(world);
@@ -805,7 +878,10 @@ void FileSystemTest::saveRow(const QString& fault, const QString& action, bool o
         QFile::setPermissions(world, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
     const bool pdf = action == "pdf";
-    const QString target = world + (pdf ? "/report.pdf" : "/ann.zvn");
+    const QString name = fault.contains(", name ") ? fault.section(", name ", 1) + ".zvn"
+                         : pdf                     ? QStringLiteral("report.pdf")
+                                                   : QStringLiteral("ann.zvn");
+    const QString target = world + '/' + name;
     const QByteArray old = pdf ? kOldPdf : kOldReading;
     writeFile(world + "/bystander.zvn", newReading()); // a file nobody means to change
     if (fault == "pipe") {
@@ -1269,6 +1345,10 @@ void FileSystemTest::otherUsersSignalsAndNames_data() {
         << "other dangling link" << otherLink;
     QTest::newRow("the user's own link in a shared folder: Save writes where it leads")
         << "own link" << QString();
+    QTest::newRow("another user's link to a folder, earlier in the path: Save creates nothing")
+        << "other folder link" << otherLink;
+    QTest::newRow("the user's own link to a folder, earlier in the path: Save writes there")
+        << "own folder link" << QString();
     QTest::newRow("another user's link in a folder not shared: Save writes where it leads")
         << "other link, open folder" << QString();
     QTest::newRow("another user's writable file in a shared folder: Save says what failed")
@@ -1295,12 +1375,14 @@ void FileSystemTest::otherUsersSignalsAndNames_data() {
             << QStringLiteral("signal %1").arg(signal) << QString();
     }
     for (const char* signal : {"SIGTERM", "SIGHUP", "SIGINT"}) {
-        QTest::addRow("%s while the new file takes its place leaves nothing", signal)
+        QTest::addRow("%s while the new file takes its place lets it finish, and leaves nothing "
+                      "else",
+                      signal)
             << QStringLiteral("signal %1, rename").arg(signal) << QString();
     }
     QTest::newRow("SIGTERM during a slow Save in place puts the old bytes back")
         << "signal SIGTERM, in place" << QString();
-    QTest::newRow("the next Save removes what a killed save left, and nothing else")
+    QTest::newRow("a Save removes no other file, not even one named as a leftover would be")
         << "leftovers" << QString();
 
     QTest::newRow("zelvorin FILE with a name that is not UTF-8 opens it")
@@ -1355,6 +1437,10 @@ void FileSystemTest::otherUsersSignalsAndNames() {
     } else if (setup == "own link") {
         target = shared + "/ann.zvn";
         QVERIFY(linkWith("../home/profile", target, user));
+    } else if (setup.endsWith("folder link")) {
+        target = shared + "/dir-link/ann.zvn";
+        QVERIFY(linkWith("../home", shared + "/dir-link",
+                         setup.startsWith("other") ? kOtherUser : user));
     } else if (setup == "other link, open folder") {
         QVERIFY(mkdirWith(world + "/open", 0777, 0, 0));
         target = world + "/open/ann.zvn";
@@ -1415,7 +1501,8 @@ void FileSystemTest::otherUsersSignalsAndNames() {
         const QString dead = QString::number(endedProcessId());
         const QString alive = QString::number(getpid());
         leftovers = {".zelvorin-" + dead + "-old", ".zelvorin-" + alive + "-running",
-                     ".zelvorin-" + dead + "-young", "zelvorin-" + dead + "-not.ours"};
+                     ".zelvorin-" + dead + "-young", "zelvorin-" + dead + "-not.ours",
+                     "ann.zvn.Ab12Cd"};
         for (const QString& name : leftovers) {
             writeFile(world + "/" + name, "left over");
             QVERIFY(name.endsWith("young") || backdate(world + "/" + name, 3600));
@@ -1438,7 +1525,11 @@ void FileSystemTest::otherUsersSignalsAndNames() {
         child.signal(signal);
         const ChildRun run = child.finish(10000);
         QVERIFY2(run.finished && run.crashed, qPrintable(run.report())); // ended by the signal
-        QCOMPARE(describe(snapshot(world)), describe(before)); // the old bytes, nothing left
+        auto expected = before; // the old bytes, nothing left
+        if (setup.endsWith("rename")) {
+            expected["ann.zvn"] = newReading(); // the replacing takes a moment: it finishes first
+        }
+        QCOMPARE(describe(snapshot(world)), describe(expected));
         return;
     }
     const ChildRun run = child.finish(30000);
@@ -1465,6 +1556,8 @@ void FileSystemTest::otherUsersSignalsAndNames() {
     if (setup == "own link" || setup == "other link, open folder") {
         // The link is kept and the file it leads to holds the new reading.
         QCOMPARE(describe(changed), describe({{"home/profile", newReading()}}));
+    } else if (setup == "own folder link") {
+        QCOMPARE(describe(changed), describe({{"home/ann.zvn", newReading()}}));
     } else if (setup.startsWith("setgid")) {
         QCOMPARE(describe(changed), describe({{"team/ann.zvn", newReading()}}));
         const struct stat info = statOf(target);
@@ -1482,7 +1575,7 @@ void FileSystemTest::otherUsersSignalsAndNames() {
         for (const QString& name : after.keys()) {
             removed.remove(name);
         }
-        QCOMPARE(removed.keys(), QStringList{leftovers[0]});
+        QCOMPARE(removed.keys(), QStringList());
     } else if (action.startsWith("open")) {
         QCOMPARE(line(run.lines, "window: "), told.isEmpty() ? "frmZelvorin" : "frmMain");
         if (setup == "longest name") {
