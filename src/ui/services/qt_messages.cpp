@@ -1,0 +1,37 @@
+#include "ui/services/qt_messages.h"
+
+#include <QMessageBox>
+
+namespace zelvorin {
+
+MessageAnswer QtMessages::show(QWidget* owner, const QString& text, MessageStyle style) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    QMessageBox box(owner ? owner->window() : nullptr);
+    box.setWindowTitle(kProgramTitle);
+    box.setText(shown);
+    box.setTextFormat(Qt::PlainText);
+    switch (style) {
+    case MessageStyle::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageStyle::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageStyle::YesNoQuestion:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes) {
+        return MessageAnswer::Yes;
+    }
+    return answer == QMessageBox::No ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+} // namespace zelvorin
