@@ -3,14 +3,13 @@
 #include "logic/storage/ini_file.h"
 #include "logic/storage/windows1252.h"
 #include "ui/files/config_folder.h"
+#include "ui/files/own_file.h"
 #include "ui/files/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zelvorin {
 
@@ -71,9 +70,7 @@ private:
     // them, off for good: it is renamed to the first free name of "NAME.set-aside",
     // "NAME.set-aside-2" ..., never replacing anything, and the settings start afresh.
     bool setAside() const {
-        struct stat info {};
-        if (::lstat(QFile::encodeName(file_).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            info.st_uid != ::geteuid()) {
+        if (!isOwnPlainFile(file_)) {
             return false;
         }
         for (int number = 1; number <= 100; ++number) {

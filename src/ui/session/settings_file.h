@@ -10,9 +10,8 @@
 namespace zelvorin {
 
 // The settings of the program named `applicationName`, read at once from
-// CONFIG/NAME/NAME.ini (ui/files/config_folder.h). To set aside a file it will not read, it
-// checks the file's owner without following a link (lstat, geteuid), which Qt's QFileInfo
-// cannot do in one call; a Windows build would ask that platform instead.
+// CONFIG/NAME/NAME.ini (ui/files/config_folder.h). A file it will not read is set aside only
+// when it is a plain file of the user's own, which the platform says (ui/files/own_file.h).
 std::unique_ptr<SettingsArea> openSettingsFile(const QString& applicationName);
 
 } // namespace zelvorin

@@ -4,6 +4,7 @@
 #include "logic/signs/sun_sign.h"
 #include "logic/site/update_reminder.h"
 #include "logic/site/web_pages.h"
+#include "ui/shell/process_signals.h"
 #include "ui/shell/window_showing.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/access_keys.h"
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <QTimer>
 #include <cmath>
-#include <csignal>
 #include <utility>
 
 namespace zelvorin {
@@ -76,9 +76,7 @@ FarewellWindow* Shell::farewellWindow() const {
 }
 
 bool Shell::start(const QString& savedReadingPath) {
-    // Under a file-size limit (ulimit -f) a write past it would end the program with SIGXFSZ;
-    // ignored, the write fails with EFBIG and is reported like any other failed write.
-    std::signal(SIGXFSZ, SIG_IGN);
+    ignoreFileSizeLimitSignal(); // a write past `ulimit -f` fails, and is reported
     if (!session_.claimRunningCopy()) {
         refuseSecondCopy(savedReadingPath);
         return false;
