@@ -8,6 +8,7 @@
 #include "logic/storage/saved_reading.h"
 #include "ui/files/whole_file.h"
 #include "ui/services/qt_services.h"
+#include "ui/session/qt_session.h"
 #include "ui/shell/shell.h"
 
 #include <cstring>
@@ -24,9 +25,11 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1; // the program hands Qt only its own name
     ProbeApplication app(qtArgc, argv);
     zelvorin::QtServices services;
-    zelvorin::Shell shell(services);
+    zelvorin::QtSession session;
+    zelvorin::Shell shell(services, session);
     if (!shell.start(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString())) {
         return 1;
     }
+    services.fileDialogs.sweepLeftovers(); // as the program does
     return QApplication::exec();
 }

@@ -2,9 +2,10 @@
 // painted, a name is typed and the find button pressed, and the time from that press until the
 // result window has painted is written to standard output ("find MILLISECONDS").
 #include "quit_when_painted.h"
-#include "ui/services/first_paint.h"
 #include "ui/services/qt_services.h"
+#include "ui/session/qt_session.h"
 #include "ui/shell/shell.h"
+#include "ui/widgets/first_paint.h"
 #include "ui/windows/main_window.h"
 #include "ui/windows/result_window.h"
 
@@ -16,10 +17,12 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     zelvorin::QtServices services;
-    zelvorin::Shell shell(services);
+    zelvorin::QtSession session;
+    zelvorin::Shell shell(services, session);
     if (!shell.start()) {
         return 1;
     }
+    services.fileDialogs.sweepLeftovers(); // as the program does
     zelvorin::MainWindow* window = shell.mainWindow();
     long long pressed = 0;
     zelvorin::runAfterFirstPaint(*window, [&] {

@@ -51,7 +51,7 @@ void measure(const char* name, int runs, const std::function<void()>& prepare,
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     testing::FakeServices services;
-    Shell shell(services);
+    Shell shell(services, services);
     shell.start();
     flush();
 

@@ -2,10 +2,10 @@
 // loop right after `window` has painted for the first time and writes to standard output when
 // that was: "painted NANOSECONDS" on the monotonic clock, the clock that Python's
 // time.monotonic_ns() reads, so the caller can time from process start until the user would see
-// the window. The watch is the program's own (ui/services/first_paint.h).
+// the window. The watch is the program's own (ui/widgets/first_paint.h).
 #pragma once
 
-#include "ui/services/first_paint.h"
+#include "ui/widgets/first_paint.h"
 
 #include <QCoreApplication>
 #include <QWidget>

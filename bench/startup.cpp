@@ -2,6 +2,7 @@
 // pictures, fonts, main window), ending once the main window has painted.
 #include "quit_when_painted.h"
 #include "ui/services/qt_services.h"
+#include "ui/session/qt_session.h"
 #include "ui/shell/shell.h"
 #include "ui/windows/main_window.h"
 
@@ -10,10 +11,12 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     zelvorin::QtServices services;
-    zelvorin::Shell shell(services);
+    zelvorin::QtSession session;
+    zelvorin::Shell shell(services, session);
     if (!shell.start()) {
         return 1;
     }
+    services.fileDialogs.sweepLeftovers(); // as the program does
     quitWhenPainted(*shell.mainWindow());
     return QApplication::exec();
 }

@@ -12,11 +12,12 @@ set -euo pipefail
 
 # FOLDER -> FOLDERS ITS FILES INCLUDE (besides their own)
 allowed='
-src/main.cpp  -> ui/shell ui/services
-ui/shell      -> ui/windows ui/widgets ui/services ui/files ui/style logic/signs logic/site
+src/main.cpp  -> ui/shell ui/session ui/services
+ui/shell      -> ui/session ui/windows ui/widgets ui/services ui/files ui/style logic/signs logic/site
+ui/session    -> ui/files logic/storage
 ui/windows    -> ui/widgets ui/services ui/files ui/style logic/signs logic/report logic/storage logic/site
 ui/widgets    -> ui/services ui/style logic/report logic/storage logic/site
-ui/services   -> ui/files ui/printing logic/storage logic/site
+ui/services   -> ui/files ui/printing logic/site
 ui/files      -> logic/storage
 ui/printing   ->
 ui/style      ->
@@ -101,6 +102,7 @@ plants=(
     'ui/widgets/link_label.cpp|#include "ui/windows/main_window.h"|only the shell includes windows/'
     'main.cpp|#include "ui/windows/main_window.h"|only the shell includes windows/'
     'ui/services/services.h|#include "ui/widgets/link_label.h"|the table has no edge ui/services -> ui/widgets'
+    'ui/windows/main_window.cpp|#include "ui/session/session.h"|the table has no edge ui/windows -> ui/session'
     'ui/style/window_style.h|  #  include "ui/files/whole_file.h"|the table has no edge ui/style -> ui/files'
     'ui/shell/shell.cpp|#include "tools/fake.h"|the table has no edge ui/shell -> tools'
     'ui/extra/extra.cpp|#include "ui/style/window_style.h"|ui/extra is a folder the table does not name'

@@ -135,13 +135,13 @@ int main(int argc, char* argv[]) {
                                                                       : QFileDialog::AcceptOpen);
             dialog.exec();
         } else {
-            services.chooseFile(kind == QStringLiteral("open") ? zelvorin::FileDialogKind::Open
-                                                               : zelvorin::FileDialogKind::Save,
-                                QStringLiteral("Save"),
-                                kind == QStringLiteral("pdf") ? QStringLiteral("PDF Document|*.pdf")
-                                                              : QStringLiteral("Files|*.zvn"),
-                                kind == QStringLiteral("pdf") ? QStringLiteral("pdf")
-                                                              : QStringLiteral("zvn"));
+            services.fileDialogs.chooseFile(
+                kind == QStringLiteral("open") ? zelvorin::FileDialogKind::Open
+                                               : zelvorin::FileDialogKind::Save,
+                QStringLiteral("Save"),
+                kind == QStringLiteral("pdf") ? QStringLiteral("PDF Document|*.pdf")
+                                              : QStringLiteral("Files|*.zvn"),
+                kind == QStringLiteral("pdf") ? QStringLiteral("pdf") : QStringLiteral("zvn"));
         }
         app.quit();
     });

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
 
     testing::FakeServices services;
     services.draws = {0.9f}; // co-brand draw 7: the layout's order
-    Shell shell(services);
+    Shell shell(services, services);
     shell.start();
     save(shell.mainWindow(), folder, "main");
 

@@ -1,5 +1,6 @@
 #include "logic/storage/saved_reading.h"
 #include "logic/storage/scrambler.h"
+#include "sample_readings.h"
 
 #include <QTest>
 
@@ -34,37 +35,15 @@ private slots:
 };
 
 void SavedReadingTest::writesFourScrambledLines() {
-    const auto bytes = encodeSavedReading({"Ann", "March", "5", "1990"});
+    using testing::kAnn;
+    const auto bytes = encodeSavedReading({kAnn.name, kAnn.month, kAnn.day, kAnn.year});
     QVERIFY(bytes);
     QCOMPARE(bytes->size(), std::size_t{21});
-    QCOMPARE(QByteArray::fromStdString(*bytes), QByteArray("Huu\r\nThyjo\r\n<\r\n8@@7\r\n"));
+    QCOMPARE(QByteArray::fromStdString(*bytes), testing::kAnnFile);
 }
 
 void SavedReadingTest::roundTrip_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<QString>("day");
-    QTest::addColumn<QString>("year");
-    QTest::newRow("plain name") << "Ann"
-                                << "March"
-                                << "5"
-                                << "1990";
-    QTest::newRow("Jürgen") << "Jürgen"
-                            << "December"
-                            << "31"
-                            << "2050";
-    QTest::newRow("Zoë with ÿ") << "Zoë ÿ"
-                                << "January"
-                                << "1"
-                                << "1900";
-    QTest::newRow("name of blanks") << "   "
-                                    << "February"
-                                    << "29"
-                                    << "2000";
-    QTest::newRow("blanks kept around a name") << "  Ann "
-                                               << "July"
-                                               << "21"
-                                               << "1969";
+    testing::addRoundTripRows();
 }
 
 void SavedReadingTest::roundTrip() {

@@ -100,7 +100,7 @@ struct Program {
     }
 
     FakeServices services;
-    Shell shell{services};
+    Shell shell{services, services};
     bool started = false;
 };
 

@@ -18,6 +18,7 @@
 #include "test_files.h"
 #include "ui/files/whole_file.h"
 #include "ui/services/qt_services.h"
+#include "ui/session/qt_session.h"
 #include "ui/shell/program_arguments.h"
 #include "ui/style/window_style.h"
 #include "ui/windows/report_window.h"
@@ -247,7 +248,7 @@ int openArgumentInChild(const ChildOptions& options) {
     char* argv[] = {program, name.data(), nullptr};
     ProgramArguments arguments(2, argv);
     FakeServices services;
-    Shell shell(services);
+    Shell shell(services, services);
     shell.start(arguments.savedReadingPath());
     QApplication::processEvents();
     sayMessages(services);
@@ -315,7 +316,8 @@ int openRaceInChild(const ChildOptions& options) {
 // answered with its escape button and reported.
 int startInChild(const ChildOptions& options) {
     QtServices services;
-    Shell shell(services);
+    QtSession session;
+    Shell shell(services, session);
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -330,7 +332,7 @@ int startInChild(const ChildOptions& options) {
     answerer.start(10);
     QElapsedTimer timer;
     timer.start();
-    if (options.timeClaim && services.claimRunningCopy()) {
+    if (options.timeClaim && session.claimRunningCopy()) {
         say(QStringLiteral("claimed in %1 ms").arg(timer.elapsed()));
     }
     const bool started = shell.start();
@@ -446,7 +448,7 @@ int dialogInChild(const ChildOptions& options) {
         }
     });
     answerer.start(10);
-    const QString chosen = services.chooseFile(
+    const QString chosen = services.fileDialogs.chooseFile(
         save ? FileDialogKind::Save : FileDialogKind::Open, QStringLiteral("Select"),
         QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
     say(QStringLiteral("chosen: ") + chosen);

@@ -1,6 +1,7 @@
 #include "logic/signs/sign_catalogue.h"
 #include "logic/storage/saved_reading.h"
 #include "logic/storage/scrambler.h"
+#include "sample_readings.h"
 #include "site_address.h"
 #include "test_files.h"
 #include "window_test_support.h"
@@ -349,9 +350,7 @@ void MainWindowTest::linksAndMenusOpenTheirPages() {
 void MainWindowTest::openRefusesWhatIsNotASavedReading_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes"); // "<none>": the file does not exist
-    const QByteArray good =
-        QByteArray::fromStdString(scrambleText("Ann") + "\r\n" + scrambleText("March") + "\r\n" +
-                                  scrambleText("5") + "\r\n" + scrambleText("1990") + "\r\n");
+    const QByteArray good = kAnnFile;
     QTest::newRow("wrong extension") << "ann.txt" << good;
     QTest::newRow("upper-case extension") << "ann.ZVN" << good;
     QTest::newRow("missing file") << "gone.zvn" << QByteArray("<none>");

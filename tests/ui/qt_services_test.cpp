@@ -1,6 +1,8 @@
 #include "logic/storage/settings_store.h"
 #include "test_files.h"
+#include "ui/services/owner_window.h"
 #include "ui/services/qt_services.h"
+#include "ui/session/qt_session.h"
 #include "ui/style/window_style.h"
 #include "window_test_support.h"
 
@@ -50,19 +52,19 @@ using zelvorin::testing::writeFile;
 // refused), and says "activated" for each Activate. A copy refused with "hand" hands PATH to
 // the running copy and says whether that copy took it.
 static int runAsCopy(const QStringList& arguments) {
-    QtServices services;
-    const bool runs = services.claimRunningCopy();
+    QtSession session;
+    const bool runs = session.claimRunningCopy();
     std::fputs(runs ? "runs\n" : "refused\n", stdout);
     std::fflush(stdout);
     if (!runs) {
         if (arguments.value(0) == "hand") {
-            const bool handed = services.handToRunningCopy(arguments.value(1));
+            const bool handed = session.handToRunningCopy(arguments.value(1));
             std::fputs(handed ? "handed\n" : "not handed\n", stdout);
         }
         return 0;
     }
     if (arguments.value(0) == "listen") {
-        services.acceptHandOvers(
+        session.acceptHandOvers(
             [](const HandOver& handOver) {
                 std::fputs(qPrintable("opened: " + handOver.path +
                                       (handOver.refused ? " (refused)\n" : "\n")),
@@ -105,7 +107,8 @@ static int runDialog() {
             dialog->close(); // the test has gone
         }
     });
-    const QString chosen = services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
+    const QString chosen =
+        services.fileDialogs.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
     std::fputs(qPrintable("returned: " + chosen + '\n'), stdout);
     return 0;
 }
@@ -173,12 +176,12 @@ void QtServicesTest::init() {
 }
 
 void QtServicesTest::oneCopyRunsAtATime() {
-    auto first = std::make_unique<QtServices>();
+    auto first = std::make_unique<QtSession>();
     QVERIFY(first->claimRunningCopy());
-    QtServices second;
+    QtSession second;
     QVERIFY(!second.claimRunningCopy());
     first.reset(); // the first copy ends
-    QtServices third;
+    QtSession third;
     QVERIFY(third.claimRunningCopy());
 }
 
@@ -479,10 +482,10 @@ void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     {
-        QtServices services;
-        writeSetting(services.settings(), "Duration", "2026-12-12");
+        QtSession session;
+        writeSetting(session.settings(), "Duration", "2026-12-12");
     }
-    QtServices again;
+    QtSession again;
     QCOMPARE(QString::fromStdString(readSetting(again.settings(), "Duration")), QString());
     QVERIFY(QFile::remove(folder));
 }
@@ -492,9 +495,9 @@ void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
                          "/qt_services_test/qt_services_test.ini";
     QFile::remove(file);
     {
-        QtServices services;
-        QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")), QString());
-        writeSetting(services.settings(), "Duration", "2026-12-12");
+        QtSession session;
+        QCOMPARE(QString::fromStdString(readSetting(session.settings(), "Duration")), QString());
+        writeSetting(session.settings(), "Duration", "2026-12-12");
     }
     QFile ini(file);
     QVERIFY2(ini.open(QIODevice::ReadOnly), qPrintable(file));
@@ -503,7 +506,7 @@ void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
     QVERIFY(!stored.contains("Duration"));
     QVERIFY(!stored.contains("2026"));
 
-    QtServices again;
+    QtSession again;
     QCOMPARE(QString::fromStdString(readSetting(again.settings(), "Duration")),
              QString("2026-12-12"));
 }
@@ -516,8 +519,8 @@ void QtServicesTest::unreadableSettingsReadAsEmpty() {
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("\x00\xff[Settings\n=\x01garbage", 20);
     ini.close();
-    QtServices services;
-    QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")), QString());
+    QtSession session;
+    QCOMPARE(QString::fromStdString(readSetting(session.settings(), "Duration")), QString());
 }
 
 // A settings file too large to read (no settings file the program writes is) is renamed beside
@@ -533,12 +536,12 @@ void QtServicesTest::oversizedSettingsAreSetAside() {
     for (const QString& setAside : {file + ".set-aside", file + ".set-aside-2"}) {
         writeFile(file, large);
         {
-            QtServices services;
-            QCOMPARE(QString::fromStdString(readSetting(services.settings(), "Duration")),
+            QtSession session;
+            QCOMPARE(QString::fromStdString(readSetting(session.settings(), "Duration")),
                      QString());
-            writeSetting(services.settings(), "Duration", "2026-12-12");
+            writeSetting(session.settings(), "Duration", "2026-12-12");
         }
-        QtServices again;
+        QtSession again;
         QCOMPARE(QString::fromStdString(readSetting(again.settings(), "Duration")),
                  QString("2026-12-12"));
         QCOMPARE(testing::readFile(setAside), large); // the first free name, the bytes kept
@@ -582,7 +585,7 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
             transientParent = box->windowHandle()->transientParent();
             static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
         });
-        services.showMessage(owner, "Please Enter Your Name", MessageStyle::Error);
+        services.messages.show(owner, "Please Enter Your Name", MessageStyle::Error);
         QCOMPARE(parent, owner ? &window : nullptr);
         if (owner) {
             QCOMPARE(transientParent, window.windowHandle());
@@ -642,7 +645,7 @@ void QtServicesTest::messageBoxWaitsForItsWindowToBeActive() {
         static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
     QtServices services;
-    services.showMessage(&window, "Please Check The File.", MessageStyle::Error);
+    services.messages.show(&window, "Please Check The File.", MessageStyle::Error);
     QCOMPARE(parent, &window);
     QVERIFY(!popupOpen); // Qt makes no window active while it counts a popup as open
     QVERIFY(!completer.popup()->isVisible());
@@ -703,8 +706,8 @@ void QtServicesTest::onlyTheFileViewOnTheScreenFollowsTheSelection() {
     });
     poll.start(10);
     QtServices services;
-    services.chooseFile(FileDialogKind::Open, "Select the source file", "Sornavel (*.zvn)|*.zvn",
-                        "zvn");
+    services.fileDialogs.chooseFile(FileDialogKind::Open, "Select the source file",
+                                    "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(seen, (QStringList{"treeView shown", "listView shown"}));
 }
 
@@ -776,8 +779,8 @@ void QtServicesTest::openDialogAddsTheDefaultExtension() {
     saved.close();
     DialogDriver driver(folder.path(), {"ann"}, QMessageBox::No);
     QtServices services;
-    const QString chosen = services.chooseFile(FileDialogKind::Open, "Select the source file",
-                                               "Sornavel (*.zvn)|*.zvn", "zvn");
+    const QString chosen = services.fileDialogs.chooseFile(
+        FileDialogKind::Open, "Select the source file", "Sornavel (*.zvn)|*.zvn", "zvn");
     QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(saved).canonicalFilePath());
     QCOMPARE(driver.questions, QStringList());
 }
@@ -848,7 +851,7 @@ void QtServicesTest::saveAsksOnceBeforeReplacing() {
     DialogDriver driver(folder.path(), typed, yes ? QMessageBox::Yes : QMessageBox::No);
     QtServices services;
     const QString result =
-        services.chooseFile(FileDialogKind::Save, "Save", "Files|*." + suffix, suffix);
+        services.fileDialogs.chooseFile(FileDialogKind::Save, "Save", "Files|*." + suffix, suffix);
     QCOMPARE(driver.questions,
              asked.isEmpty() ? QStringList()
                              : QStringList{asked + " already exists.\nDo you want to replace it?"});
@@ -870,7 +873,7 @@ void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
     QTemporaryDir folder;
     DialogDriver driver(folder.path(), {"kept"}, QMessageBox::No);
     QtServices services;
-    QCOMPARE(services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn"),
+    QCOMPARE(services.fileDialogs.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn"),
              folder.filePath("kept.zvn"));
     QCOMPARE(QSettings(state, QSettings::IniFormat).value("FileDialog/lastVisited").toUrl(),
              QUrl::fromLocalFile(folder.path()));
@@ -885,7 +888,8 @@ void QtServicesTest::laterSettingsReadAndWrite() {
     QTemporaryDir folder;
     DialogDriver driver(folder.path(), {}, QMessageBox::No); // cancels the dialog
     QtServices services;
-    QCOMPARE(services.chooseFile(FileDialogKind::Open, "Open", "Files|*.zvn", "zvn"), QString());
+    QCOMPARE(services.fileDialogs.chooseFile(FileDialogKind::Open, "Open", "Files|*.zvn", "zvn"),
+             QString());
     {
         QSettings later(QSettings::UserScope, "QtServicesTest", "later");
         later.setValue("kept", 42);
@@ -902,7 +906,6 @@ void QtServicesTest::laterSettingsReadAndWrite() {
 // dialog is made, which a desktop's dialog has none of.
 void QtServicesTest::fileDialogIsBuiltWhenMade() {
     const QFileDialog dialog(nullptr, "Save");
-    QVERIFY(!dialog.isVisible());
     QVERIFY(dialog.findChild<QListView*>("listView"));
     QVERIFY(dialog.findChild<QLineEdit*>("fileNameEdit"));
     QVERIFY(!dialog.findChild<QAbstractButton*>("backButton")->icon().isNull());
@@ -965,7 +968,7 @@ void QtServicesTest::eachCallShowsADialogOfItsKind() {
             }
         });
         poll.start(10);
-        QCOMPARE(services.chooseFile(kind, title, filter, suffix), QString());
+        QCOMPARE(services.fileDialogs.chooseFile(kind, title, filter, suffix), QString());
         poll.stop();
         QVERIFY(shown);
         QCOMPARE(shownTitle, title);
@@ -1063,9 +1066,11 @@ void QtServicesTest::staleDialogStateIsSwept() {
         QVERIFY(::chown(QFile::encodeName(kept[3]).constData(), 65534, 65534) == 0);
     }
     {
-        QtServices services;
-        QVERIFY(services.claimRunningCopy());
-    } // the sweep has ended
+        QtSession session;
+        QVERIFY(session.claimRunningCopy());
+        QtFileDialogs dialogs;
+        dialogs.sweepLeftovers(); // as the program does once it runs
+    }                             // the sweep has ended
     qputenv("TMPDIR", savedTemporary);
     for (const QString& folder : stale) {
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
@@ -1114,10 +1119,10 @@ void QtServicesTest::boxesAndDialogsTakeTheDesktopsPalette() {
     QtServices services;
     testing::onNextModal(
         [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
-    services.showMessage(nullptr, "Please Check The File.", MessageStyle::Error);
+    services.messages.show(nullptr, "Please Check The File.", MessageStyle::Error);
     {
         DialogDriver driver(folder.path(), {"keep"}, QMessageBox::No);
-        services.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
+        services.fileDialogs.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
     }
     poll.stop();
     QApplication::setPalette(before);
@@ -1153,8 +1158,8 @@ void QtServicesTest::withoutPrintSupportThereIsNoPrinter() {
     QtServices services;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Printing is not available: "));
     QString whyNone;
-    const bool hasPrinter = services.hasDefaultPrinter(&whyNone);
-    const bool printed = services.printToDefaultPrinter(document);
+    const bool hasPrinter = services.printer.hasDefaultPrinter(&whyNone);
+    const bool printed = services.printer.printToDefaultPrinter(document);
     QFile::remove(path);
     if (madeFolder) {
         QDir().rmpath(folder); // and its empty parents

@@ -1,4 +1,5 @@
 #include "logic/storage/scrambler.h"
+#include "sample_readings.h"
 #include "site_address.h"
 #include "test_files.h"
 #include "ui/widgets/report_text_box.h"
@@ -528,11 +529,11 @@ void ReportWindowTest::bannerOpensTheFullyBrandedPage() {
 void ReportWindowTest::savedFileHoldsFourScrambledLines() {
     const QString path = dir_.filePath("ann.zvn");
     Program program([&](FakeServices& services) { services.fileNames = {path}; });
-    program.find("Ann", "March", "5", "1990");
+    program.find(kAnn.name, kAnn.month, kAnn.day, kAnn.year);
     ReportWindow report(program.services, program.shell.reading());
     QTest::mouseClick(child<QPushButton>(&report, "cmdSave"), Qt::LeftButton);
 
-    QCOMPARE(readFile(path), QByteArray("Huu\r\nThyjo\r\n<\r\n8@@7\r\n"));
+    QCOMPARE(readFile(path), kAnnFile);
     QCOMPARE(program.services.dialogs,
              QStringList{"Save Your Zelvorin Result .... | Rich Text Format | *.zvn | zvn"});
     QVERIFY(program.services.dialogKinds == std::vector{FileDialogKind::Save});
@@ -540,26 +541,7 @@ void ReportWindowTest::savedFileHoldsFourScrambledLines() {
 }
 
 void ReportWindowTest::saveThenOpenGivesTheSameReading_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("month");
-    QTest::addColumn<QString>("day");
-    QTest::addColumn<QString>("year");
-    QTest::newRow("plain name") << "Ann"
-                                << "March"
-                                << "5"
-                                << "1990";
-    QTest::newRow("Jürgen") << "Jürgen"
-                            << "November"
-                            << "22"
-                            << "1963";
-    QTest::newRow("name of blanks") << "   "
-                                    << "February"
-                                    << "30"
-                                    << "2050";
-    QTest::newRow("ÿ and €") << "ÿ€ Œ"
-                             << "December"
-                             << "31"
-                             << "1900";
+    testing::addRoundTripRows();
 }
 
 void ReportWindowTest::saveThenOpenGivesTheSameReading() {

@@ -136,7 +136,7 @@ void ShellTest::secondCopyEndsHandingOverItsReading() {
     FakeServices services;
     services.anotherCopyRunning = true;
     services.handOverTaken = taken;
-    Shell shell(services);
+    Shell shell(services, services);
     QVERIFY(!shell.start(file));
     QApplication::processEvents();
     QCOMPARE(services.handedOver, file.isEmpty() ? QStringList{} : QStringList{file});
@@ -754,7 +754,7 @@ void ShellTest::startUpOpensTheNamedReading() {
     if (reminderAsks) {
         writeSetting(services.memorySettings, kReminderSetting, "2026-11-01");
     }
-    Shell shell(services);
+    Shell shell(services, services);
     const bool started = shell.start(fileName.isEmpty() ? QString() : dir.filePath(fileName));
     QApplication::processEvents();
 

@@ -4,10 +4,11 @@
 #include "logic/signs/sun_sign.h"
 #include "logic/site/update_reminder.h"
 #include "logic/site/web_pages.h"
-#include "ui/services/first_paint.h"
+#include "ui/shell/process_signals.h"
 #include "ui/shell/window_showing.h"
 #include "ui/style/window_style.h"
-#include "ui/widgets/modal_window.h"
+#include "ui/widgets/access_keys.h"
+#include "ui/widgets/first_paint.h"
 #include "ui/windows/about_window.h"
 #include "ui/windows/farewell_window.h"
 #include "ui/windows/main_window.h"
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <QTimer>
 #include <cmath>
-#include <csignal>
 #include <utility>
 
 namespace zelvorin {
@@ -47,7 +47,7 @@ void forgetClosedWindowsPixmaps() {
 
 } // namespace
 
-Shell::Shell(Services& services) : services_(services) {
+Shell::Shell(const Services& services, Session& session) : services_(services), session_(session) {
     handOverTimer_.setSingleShot(true);
     QObject::connect(&handOverTimer_, &QTimer::timeout, [this] { openHandedOverWhenFree(); });
 }
@@ -76,15 +76,13 @@ FarewellWindow* Shell::farewellWindow() const {
 }
 
 bool Shell::start(const QString& savedReadingPath) {
-    // Under a file-size limit (ulimit -f) a write past it would end the program with SIGXFSZ;
-    // ignored, the write fails with EFBIG and is reported like any other failed write.
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (!services_.claimRunningCopy()) {
+    ignoreFileSizeLimitSignal(); // a write past `ulimit -f` fails, and is reported
+    if (!session_.claimRunningCopy()) {
         refuseSecondCopy(savedReadingPath);
         return false;
     }
     startLoopLevel_ = QThread::currentThread()->loopLevel();
-    services_.seedRandom();
+    services_.randomDraw.seed();
     checkUpdateReminder();
     useVerdanaFaceByDefault();
     installInstantAccessKeys();
@@ -112,9 +110,9 @@ void Shell::refuseSecondCopy(const QString& savedReadingPath) {
     const QString running = QStringLiteral("Application is already running");
     if (savedReadingPath.isEmpty()) {
         // A plain start tells the running copy nothing.
-        services_.showMessage(nullptr, running, MessageStyle::Information);
-    } else if (!services_.handToRunningCopy(savedReadingPath)) {
-        services_.showMessage(
+        services_.messages.show(nullptr, running, MessageStyle::Information);
+    } else if (!session_.handToRunningCopy(savedReadingPath)) {
+        services_.messages.show(
             nullptr,
             running + QStringLiteral("\r\rThe saved reading \"%1\" could not be handed over to it, "
                                      "so it was not opened. Open it there with \"Open Previously "
@@ -129,8 +127,8 @@ void Shell::refuseSecondCopy(const QString& savedReadingPath) {
 void Shell::acceptHandOvers() {
     if (!acceptingHandOvers_) {
         acceptingHandOvers_ = true;
-        services_.acceptHandOvers([this](const HandOver& handOver) { openHandedOver(handOver); },
-                                  [this] { comeToFront(); });
+        session_.acceptHandOvers([this](const HandOver& handOver) { openHandedOver(handOver); },
+                                 [this] { comeToFront(); });
     }
 }
 
@@ -163,8 +161,8 @@ void Shell::openHandedOverWhenFree() {
         // Once for a burst, however many addresses it named.
         comeToFront();
         QWidget* owner = result_ ? static_cast<QWidget*>(result_) : main_;
-        services_.showMessage(owner ? owner : farewell_.data(),
-                              QStringLiteral("Please Check The File."), MessageStyle::Error);
+        services_.messages.show(owner ? owner : farewell_.data(),
+                                QStringLiteral("Please Check The File."), MessageStyle::Error);
     }
     if (!path.isEmpty() && !ending_) {
         openSavedReading(path);
@@ -206,7 +204,7 @@ void Shell::openSavedReading(const QString& path) {
 }
 
 void Shell::drawPromotion() {
-    const float r = services_.random();
+    const float r = services_.randomDraw.next();
     // Halfway values go to the even number, as the default rounding mode does.
     const int number = static_cast<int>(std::nearbyint(r * 6.0f + 1.0f));
     if (!main_) {
@@ -229,8 +227,8 @@ void Shell::drawPromotion() {
 }
 
 void Shell::checkUpdateReminder() {
-    SettingsArea& settings = services_.settings();
-    const auto today = services_.today();
+    SettingsArea& settings = session_.settings();
+    const auto today = session_.today();
     switch (decideReminder(readSetting(settings, kReminderSetting), today)) {
     case ReminderAction::StampToday:
         pendingStamp_ = formatStamp(today);
@@ -239,14 +237,14 @@ void Shell::checkUpdateReminder() {
         break;
     case ReminderAction::AskThenStamp: {
         acceptHandOvers(); // the question may stay open for long, so files wait behind it
-        const MessageAnswer answer = services_.showMessage(
+        const MessageAnswer answer = services_.messages.show(
             nullptr,
             QStringLiteral("There maybe an update to this software available\r"
                            "Do you want to check for an update?"),
             MessageStyle::YesNoQuestion);
         writeSetting(settings, kReminderSetting, formatStamp(today));
         if (answer == MessageAnswer::Yes) {
-            openPage(services_, PageKey::DownloadWebPage);
+            openPage(services_.browser, PageKey::DownloadWebPage);
         }
         break;
     }
@@ -255,7 +253,7 @@ void Shell::checkUpdateReminder() {
 
 void Shell::writePendingStamp() {
     if (!pendingStamp_.empty()) {
-        writeSetting(services_.settings(), kReminderSetting, pendingStamp_);
+        writeSetting(session_.settings(), kReminderSetting, pendingStamp_);
         pendingStamp_.clear();
     }
 }
@@ -271,7 +269,7 @@ void Shell::unloadAllAndEnd() {
             window->close();
         }
     }
-    services_.endProgram();
+    session_.endProgram();
 }
 
 void Shell::find(const QString& name, const QString& month, const QString& day,

@@ -1,27 +1,32 @@
 // The application shell: start-up, the moves between windows, and the end of the program.
 //
-// How the parts meet: main.cpp makes a QtServices and a Shell and calls start(). The shell owns
+// How the parts meet: main.cpp makes a QtServices (the windows' seams), a QtSession (the shell's)
+// and a Shell, and calls start(). The shell owns
 // the one Reading and every switch between windows: the main window (MainWindow, "frmMain") and
 // the result window (ResultWindow, "frmZelvorin") take turns, exactly one of them open; the
 // about window and the report window open modally over them; closing a working window other
 // than by a switch brings the farewell window, whose closing ends the program. Windows are made
 // afresh each time they are shown and deleted when closed. A window asks the shell for a switch
 // only through its signals (findRequested, backRequested, reportRequested, aboutRequested,
-// closed); everything it asks of the outside world goes through Services.
+// closed); everything it asks of the outside world goes through Services, one seam per concern
+// (messages, the browser, file dialogs, the printer, the random draw). What only the shell asks
+// (the running copy and its hand-over, the settings, today, the end) is its Session.
 //
 // The layers, by folder under src/:
 //   logic/        plain C++ without Qt (signs, report, storage, site); includes only logic/
 //   ui/shell/     this shell and the reading of the program's arguments; above the windows
 //   ui/windows/   the five windows; a window never includes another window, and only the
 //                 shell includes windows/
+//   ui/session/   the shell's session and its Qt implementation, which no window sees
 //   ui/widgets/   the controls the windows share
-//   ui/services/  the services interface and its Qt implementation, below the windows
+//   ui/services/  the windows' seams and their Qt implementations, below the windows
 //   ui/style/     the windows' look; ui/files/ file handling; ui/printing/ the print module
 // README.md draws which folder includes which, and the layers test holds it to that table.
 #pragma once
 
 #include "logic/signs/reading.h"
 #include "ui/services/services.h"
+#include "ui/session/session.h"
 
 #include <QPointer>
 #include <QString>
@@ -42,7 +47,7 @@ inline constexpr int kHandOverBurstMs = 150;
 
 class Shell {
 public:
-    explicit Shell(Services& services);
+    Shell(const Services& services, Session& session);
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -118,7 +123,8 @@ private:
     // open, and brings the program's window to the front.
     void openSavedReading(const QString& path);
 
-    Services& services_;
+    Services services_;
+    Session& session_;
     Reading reading_;
     QPointer<MainWindow> main_;
     QPointer<ResultWindow> result_;

@@ -1,6 +1,6 @@
 // How the shell puts a working window on the screen; the benchmarks show their windows the same
 // way, so what they time is what the program does. What runs after a window's first paint is
-// ui/services/first_paint.h.
+// ui/widgets/first_paint.h.
 #pragma once
 
 class QWidget;

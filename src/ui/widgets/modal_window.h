@@ -1,5 +1,5 @@
-// What makes a window modal and keyboard-ready: the about and report windows' base, Enter on
-// focused buttons elsewhere, and access keys that act at once.
+// What makes a window modal and keyboard-ready: the about and report windows' base, and Enter on
+// focused buttons elsewhere (access keys that act at once are in ui/widgets/access_keys.h).
 #pragma once
 
 #include <QDialog>
@@ -25,12 +25,5 @@ protected:
 // Makes each of a window's command buttons press on Enter (and keypad Enter) while it has the
 // focus, as outside a dialog Qt's buttons do not.
 void pressOnEnter(std::initializer_list<QPushButton*> buttons);
-
-// Makes every button's access key (Alt and its underlined letter) press the button at once, in
-// the key press's own frame, in every window of the program. Qt 6.4's QAbstractButton answers
-// the access key with animateClick(): it shows the pressed look and acts 100 ms later. An access
-// key that more than one control claims still only moves the focus, as in Qt. Call once the
-// application exists; later calls do nothing.
-void installInstantAccessKeys();
 
 } // namespace zelvorin

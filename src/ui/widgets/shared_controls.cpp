@@ -2,7 +2,7 @@
 
 #include "logic/site/site.h"
 #include "logic/site/web_pages.h"
-#include "ui/services/services.h"
+#include "ui/services/browser.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/link_label.h"
 
@@ -19,7 +19,7 @@ void showInFront(LinkLabel* front, LinkLabel* covered) {
     front->raise();
 }
 
-LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Services& services) {
+LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Browser& browser) {
     const std::string_view host = siteHost();
     const QString text =
         QStringLiteral("The Most Popular Online Korvath Discussion Forum. Click Here To Visit ") +
@@ -29,12 +29,12 @@ LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Services& services) 
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     QObject::connect(label, &LinkLabel::clicked, label,
-                     [&services] { openPage(services, PageKey::HomePage); });
+                     [&browser] { openPage(browser, PageKey::HomePage); });
     return label;
 }
 
 BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
-                           const QColor& textColor, Services& services) {
+                           const QColor& textColor, Browser& browser) {
     const QFont font = verdana(8.25, FontStyle::BoldUnderline);
     BrandLabels labels{};
     labels.cobrandOffer =
@@ -48,20 +48,20 @@ BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRec
     }
     showInFront(labels.fullBrandOffer, labels.cobrandOffer);
     QObject::connect(labels.fullBrandOffer, &LinkLabel::clicked, labels.fullBrandOffer,
-                     [&services] { openPage(services, PageKey::FullyBranded); });
+                     [&browser] { openPage(browser, PageKey::FullyBranded); });
     QObject::connect(labels.cobrandOffer, &LinkLabel::clicked, labels.cobrandOffer,
-                     [&services] { openPage(services, PageKey::CoBrand); });
+                     [&browser] { openPage(browser, PageKey::CoBrand); });
     return labels;
 }
 
-void addWebMenus(QMainWindow& window, Services& services, std::function<void()> showAbout) {
+void addWebMenus(QMainWindow& window, Browser& browser, std::function<void()> showAbout) {
     QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     const auto addPage = [&](const QString& caption, const char* name, std::string_view key) {
         QAction* action = help->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         QObject::connect(action, &QAction::triggered, &window,
-                         [&services, key] { openPage(services, key); });
+                         [&browser, key] { openPage(browser, key); });
     };
     addPage(QStringLiteral("&Online Help"), "mnuOnline", PageKey::HelpWebPage);
     addPage(QStringLiteral("&Visit Us Online"), "mnuVisit", PageKey::HomePage);
@@ -75,14 +75,14 @@ void addWebMenus(QMainWindow& window, Services& services, std::function<void()> 
     QAction* donate = window.menuBar()->addAction(QStringLiteral("&Donate"));
     donate->setObjectName(QStringLiteral("mnuDonate"));
     QObject::connect(donate, &QAction::triggered, &window,
-                     [&services] { openPage(services, PageKey::Donate); });
+                     [&browser] { openPage(browser, PageKey::Donate); });
 
     // Never switched on, so it claims no access key: Alt+O stays with the Open button.
     QAction* makeMoney = window.menuBar()->addAction(QStringLiteral("Make Money Online"));
     makeMoney->setObjectName(QStringLiteral("mnuMakeMoney"));
     makeMoney->setEnabled(false);
     QObject::connect(makeMoney, &QAction::triggered, &window,
-                     [&services] { openPage(services, PageKey::FullyBranded); });
+                     [&browser] { openPage(browser, PageKey::FullyBranded); });
 }
 
 } // namespace zelvorin

@@ -15,7 +15,7 @@ class QWidget;
 namespace zelvorin {
 
 class LinkLabel;
-class Services;
+class Browser;
 
 inline const QString kFullBrandText = QStringLiteral(
     "Home Business Opportunity. Start your own Internet business and make money online. Get "
@@ -27,7 +27,7 @@ inline const QString kCobrandText = QStringLiteral(
     "co-branding.");
 
 // "Label14": the invitation to the forum on the product site; a click opens the home page.
-LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Services& services);
+LinkLabel* addForumLabel(QWidget* parent, const QRect& box, Browser& browser);
 
 // The two offers lying on top of each other in `frame`, the home-business one in front; a
 // click on the one in front opens its page.
@@ -36,13 +36,13 @@ struct BrandLabels {
     LinkLabel* cobrandOffer;
 };
 BrandLabels addBrandLabels(QWidget* frame, const QRect& fullBrandBox, const QRect& cobrandBox,
-                           const QColor& textColor, Services& services);
+                           const QColor& textColor, Browser& browser);
 
 // Shows `front` where the two offers lie and hides `covered` beneath it.
 void showInFront(LinkLabel* front, LinkLabel* covered);
 
 // The menus the two working windows share after their File menu: Help, Donate and the
 // switched-off "Make Money Online".
-void addWebMenus(QMainWindow& window, Services& services, std::function<void()> showAbout);
+void addWebMenus(QMainWindow& window, Browser& browser, std::function<void()> showAbout);
 
 } // namespace zelvorin

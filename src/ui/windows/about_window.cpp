@@ -24,7 +24,7 @@ void sizeToText(LinkLabel* label, const QRect& box, int clientWidth) {
 
 } // namespace
 
-AboutWindow::AboutWindow(Services& services) {
+AboutWindow::AboutWindow(const Services& services) {
     setObjectName(QStringLiteral("frmAbout"));
     prepareWindow(*this);
     setModal(true);
@@ -59,7 +59,7 @@ AboutWindow::AboutWindow(Services& services) {
                      homeBox, verdana(9.75, FontStyle::BoldUnderline), colors::LinkBlue);
     sizeToText(homePageLink, homeBox, clientWidth);
     connect(homePageLink, &LinkLabel::clicked, this,
-            [&services] { openPage(services, PageKey::HomePage); });
+            [&browser = services.browser] { openPage(browser, PageKey::HomePage); });
 
     QLabel* offer = addLabel(
         this, "Label3",
@@ -76,7 +76,7 @@ AboutWindow::AboutWindow(Services& services) {
     sizeToText(cobrandLink, cobrandBox, clientWidth);
     // This window's co-branding link leads to the fully-branded offer.
     connect(cobrandLink, &LinkLabel::clicked, this,
-            [&services] { openPage(services, PageKey::FullyBranded); });
+            [&browser = services.browser] { openPage(browser, PageKey::FullyBranded); });
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line2"));

@@ -7,13 +7,13 @@
 
 namespace zelvorin {
 
-class Services;
+struct Services;
 
 class AboutWindow : public ModalWindow {
     Q_OBJECT
 
 public:
-    explicit AboutWindow(Services& services);
+    explicit AboutWindow(const Services& services);
 };
 
 } // namespace zelvorin

@@ -65,7 +65,7 @@ const std::array<QString, 4>& FarewellWindow::appeals() {
     return appeals;
 }
 
-FarewellWindow::FarewellWindow(Services& services) : services_(services) {
+FarewellWindow::FarewellWindow(const Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmFarewell"));
     // A dialog to a screen reader, which then reads its texts, the appeal first, as the focus
     // enters it.
@@ -88,8 +88,8 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
     caption->adjustSize();
 
     // A fresh draw of one of the four appeals each time the window is made.
-    services_.seedRandom();
-    const auto k = static_cast<std::size_t>(services_.random() * 4.0f);
+    services_.randomDraw.seed();
+    const auto k = static_cast<std::size_t>(services_.randomDraw.next() * 4.0f);
     appealLabel_ = addLabel(this, "Label2", appeals().at(std::min<std::size_t>(k, 3)),
                             twips(120, 840, 6975, 1095), verdana(9.75, FontStyle::Bold));
     appealLabel_->setWordWrap(true);
@@ -156,7 +156,7 @@ FarewellWindow::FarewellWindow(Services& services) : services_(services) {
         twips(75, 4250, 3585, 210), verdana(9, FontStyle::BoldUnderline), colors::Yellow);
     condenseToFit(homeLink, homeLink->text());
     connect(homeLink, &LinkLabel::clicked, this,
-            [this] { openPage(services_, PageKey::KorvathSoftwares); });
+            [this] { openPage(services_.browser, PageKey::KorvathSoftwares); });
 
     setTabOrder(exitButton_, senderNameEdit_);
     setTabOrder(senderNameEdit_, referButton_);
@@ -232,8 +232,8 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         if ((watched == senderEmailEdit_ || watched == friendEmailEdit_) &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(" ")) {
-            services_.showMessage(this, QStringLiteral("Email Address Cannot Contain Space"),
-                                  MessageStyle::Error);
+            services_.messages.show(this, QStringLiteral("Email Address Cannot Contain Space"),
+                                    MessageStyle::Error);
             static_cast<QWidget*>(watched)->setFocus();
             return true;
         }
@@ -247,7 +247,7 @@ bool FarewellWindow::eventFilter(QObject* watched, QEvent* event) {
 void FarewellWindow::visitForum() {
     if (forumCheck_->isChecked()) {
         forumCheck_->setChecked(false);
-        openPage(services_, PageKey::HomePage);
+        openPage(services_.browser, PageKey::HomePage);
     }
 }
 
@@ -259,7 +259,7 @@ void FarewellWindow::referFriend() {
     const QString friendEmail = trimBlanks(friendEmailEdit_->text());
 
     const auto refuse = [this](const char* text) {
-        services_.showMessage(this, QString::fromLatin1(text), MessageStyle::Error);
+        services_.messages.show(this, QString::fromLatin1(text), MessageStyle::Error);
     };
     if (email == friendEmail) {
         return refuse("Please Enter Distinct Email Addresses");
@@ -282,7 +282,7 @@ void FarewellWindow::referFriend() {
             return refuse(missing[i]);
         }
     }
-    services_.openAddress(QString::fromStdString(
+    services_.browser.openAddress(QString::fromStdString(
         tellAFriendAddress({name.toStdString(), email.toStdString(), message.toStdString(),
                             friendName.toStdString(), friendEmail.toStdString()})));
 }

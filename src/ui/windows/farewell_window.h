@@ -3,6 +3,8 @@
 // program.
 #pragma once
 
+#include "ui/services/services.h"
+
 #include <QWidget>
 #include <array>
 
@@ -14,13 +16,11 @@ class QPushButton;
 
 namespace zelvorin {
 
-class Services;
-
 class FarewellWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FarewellWindow(Services& services);
+    explicit FarewellWindow(const Services& services);
 
     // Shows the window above every other one without taking the focus.
     void showOnTop();
@@ -44,7 +44,7 @@ private:
     QString placeholder(const QObject* box) const;
     void setBoxText(QObject* box, const QString& text);
 
-    Services& services_;
+    const Services services_;
     QLabel* appealLabel_ = nullptr;
     QCheckBox* forumCheck_ = nullptr;
     QPushButton* exitButton_ = nullptr;

@@ -45,7 +45,7 @@ void selectItem(QComboBox* list, const QString& text) {
 
 } // namespace
 
-MainWindow::MainWindow(Services& services) : services_(services) {
+MainWindow::MainWindow(const Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(*this);
@@ -54,7 +54,7 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     client->setFixedSize(px(7245), px(5310));
     setCentralWidget(client);
 
-    LinkLabel* forum = addForumLabel(client, twips(1147, 0, 4950, 435), services_);
+    LinkLabel* forum = addForumLabel(client, twips(1147, 0, 4950, 435), services_.browser);
 
     openButton_ = new QPushButton(QStringLiteral("&Open Previously Saved Reading"), client);
     openButton_->setObjectName(QStringLiteral("cmdOpen"));
@@ -128,8 +128,9 @@ MainWindow::MainWindow(Services& services) : services_(services) {
     auto* fullBrandFrame = new QGroupBox(client);
     fullBrandFrame->setObjectName(QStringLiteral("fraFullBrand"));
     fullBrandFrame->setGeometry(twips(30, 4440, 7185, 855));
-    const BrandLabels brand = addBrandLabels(fullBrandFrame, twips(120, 165, 6945, 615),
-                                             twips(120, 160, 6945, 615), colors::Brick, services_);
+    const BrandLabels brand =
+        addBrandLabels(fullBrandFrame, twips(120, 165, 6945, 615), twips(120, 160, 6945, 615),
+                       colors::Brick, services_.browser);
     fullBrandOffer_ = brand.fullBrandOffer;
     cobrandOffer_ = brand.cobrandOffer;
 
@@ -212,12 +213,13 @@ void MainWindow::buildMenus() {
     QAction* exit = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
-    addWebMenus(*this, services_, [this] { emit aboutRequested(); });
+    addWebMenus(*this, services_.browser, [this] { emit aboutRequested(); });
 }
 
 void MainWindow::find() {
     if (nameEdit_->text().isEmpty()) {
-        services_.showMessage(this, QStringLiteral("Please enter your name"), MessageStyle::Error);
+        services_.messages.show(this, QStringLiteral("Please enter your name"),
+                                MessageStyle::Error);
         nameEdit_->setFocus();
         return;
     }
@@ -226,9 +228,9 @@ void MainWindow::find() {
 }
 
 void MainWindow::openSavedReadingFile() {
-    const QString path =
-        services_.chooseFile(FileDialogKind::Open, QStringLiteral("Select the source file"),
-                             QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
+    const QString path = services_.fileDialogs.chooseFile(
+        FileDialogKind::Open, QStringLiteral("Select the source file"),
+        QStringLiteral("Sornavel (*.zvn)|*.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
@@ -242,7 +244,8 @@ void MainWindow::openSavedReading(const QString& path) {
         saved = readSavedReadingFile(path);
     }
     if (!saved) {
-        services_.showMessage(this, QStringLiteral("Please Check The File."), MessageStyle::Error);
+        services_.messages.show(this, QStringLiteral("Please Check The File."),
+                                MessageStyle::Error);
         return;
     }
     nameEdit_->setText(toQString(saved->PersonName));

@@ -2,6 +2,7 @@
 // Open button for a saved reading.
 #pragma once
 
+#include "ui/services/services.h"
 #include "ui/widgets/link_label.h"
 
 #include <QMainWindow>
@@ -14,13 +15,12 @@ class QPushButton;
 namespace zelvorin {
 
 class LinkLabel;
-class Services;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Services& services);
+    explicit MainWindow(const Services& services);
 
     // The find button: refuses an empty name, otherwise asks for the profile of the name and
     // the date shown (findRequested).
@@ -49,7 +49,7 @@ private:
     void fillLists();
     void buildMenus();
 
-    Services& services_;
+    const Services services_;
     QLineEdit* nameEdit_ = nullptr;
     QComboBox* monthList_ = nullptr;
     QComboBox* dayList_ = nullptr;

@@ -52,7 +52,7 @@ QThread* makeThread(std::function<void()> work) {
 
 } // namespace
 
-ReportWindow::ReportWindow(Services& services, const Reading& reading)
+ReportWindow::ReportWindow(const Services& services, const Reading& reading)
     : services_(services), reading_(reading) {
     setObjectName(QStringLiteral("frmSave"));
     prepareWindow(*this);
@@ -60,7 +60,7 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(px(7725), px(7860));
 
-    LinkLabel* forum = addForumLabel(this, twips(1387, 0, 4950, 435), services_);
+    LinkLabel* forum = addForumLabel(this, twips(1387, 0, 4950, 435), services_.browser);
 
     reportBox_ = new ReportTextBox(this);
     reportBox_->setObjectName(QStringLiteral("RTB"));
@@ -98,7 +98,7 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
     fullBrandFrame->setAutoFillBackground(true);
     const BrandLabels brand =
         addBrandLabels(fullBrandFrame, twips(150, 165, 7425, 615), twips(150, 165, 7425, 615),
-                       colors::LinkBlue, services_);
+                       colors::LinkBlue, services_.browser);
 
     setTabOrder(reportBox_, printButton);
     setTabOrder(printButton, saveButton);
@@ -111,7 +111,7 @@ ReportWindow::ReportWindow(Services& services, const Reading& reading)
 
 void ReportWindow::writeReport() {
     reportBox_->enableReportLinks(
-        [this](const QString& address) { services_.openAddress(address); });
+        [this](const QString& address) { services_.browser.openAddress(address); });
     RichTextSink sink(QTextCursor(reportBox_->document()));
     composeReport(reading_, sink);
     reportBox_->detectWebAddresses();
@@ -136,9 +136,9 @@ void ReportWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ReportWindow::saveReading() {
-    const QString path =
-        services_.chooseFile(FileDialogKind::Save, QStringLiteral("Save Your Zelvorin Result ...."),
-                             QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
+    const QString path = services_.fileDialogs.chooseFile(
+        FileDialogKind::Save, QStringLiteral("Save Your Zelvorin Result ...."),
+        QStringLiteral("Rich Text Format | *.zvn"), QStringLiteral("zvn"));
     if (path.isEmpty()) {
         return;
     }
@@ -152,10 +152,10 @@ void ReportWindow::saveReading() {
                                ? writeWholeFile(path, QByteArray::fromStdString(*bytes))
                                : QStringLiteral("The name holds a character that cannot be saved.");
     if (!reason.isEmpty()) {
-        services_.showMessage(this,
-                              QStringLiteral("The reading could not be saved as \"%1\".\r%2")
-                                  .arg(QFileInfo(path).fileName(), reason),
-                              MessageStyle::Error);
+        services_.messages.show(this,
+                                QStringLiteral("The reading could not be saved as \"%1\".\r%2")
+                                    .arg(QFileInfo(path).fileName(), reason),
+                                MessageStyle::Error);
     }
 }
 
@@ -164,9 +164,9 @@ void ReportWindow::print() {
     cursor.clearSelection();
     reportBox_->setTextCursor(cursor);
 
-    Services& services = services_;
+    const Services services = services_;
     QString whyNone;
-    const bool hasPrinter = services.hasDefaultPrinter(&whyNone);
+    const bool hasPrinter = services.printer.hasDefaultPrinter(&whyNone);
     // Closed while the print server was asked: the window has gone, and so has the print.
     if (closed_) {
         return;
@@ -175,18 +175,18 @@ void ReportWindow::print() {
         const QString noPrinter = QStringLiteral("There is no printer to print the report on") +
                                   (whyNone.isEmpty() ? QString() : QStringLiteral(": ") + whyNone);
         const MessageAnswer answer =
-            services.showMessage(this,
-                                 noPrinter + QStringLiteral(".\rDo you want to save it as a PDF "
-                                                            "file instead?"),
-                                 MessageStyle::YesNoQuestion);
+            services.messages.show(this,
+                                   noPrinter + QStringLiteral(".\rDo you want to save it as a PDF "
+                                                              "file instead?"),
+                                   MessageStyle::YesNoQuestion);
         if (answer == MessageAnswer::Yes) {
             saveAsPdf();
         }
         return;
     }
-    if (!services.printToDefaultPrinter(*reportBox_->document())) {
-        services.showMessage(this, QStringLiteral("The report could not be printed."),
-                             MessageStyle::Error);
+    if (!services.printer.printToDefaultPrinter(*reportBox_->document())) {
+        services.messages.show(this, QStringLiteral("The report could not be printed."),
+                               MessageStyle::Error);
     }
 }
 
@@ -225,9 +225,9 @@ void ReportWindow::startPdf() {
 
 void ReportWindow::saveAsPdf() {
     startPdf();
-    const QString path =
-        services_.chooseFile(FileDialogKind::Save, QStringLiteral("Save the Report as PDF"),
-                             QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
+    const QString path = services_.fileDialogs.chooseFile(
+        FileDialogKind::Save, QStringLiteral("Save the Report as PDF"),
+        QStringLiteral("PDF Document|*.pdf"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }
@@ -240,10 +240,10 @@ void ReportWindow::saveAsPdf() {
     });
     connect(writer, &QThread::finished, this, [this, path, reason] {
         if (!reason->isEmpty()) {
-            services_.showMessage(this,
-                                  QStringLiteral("The report could not be saved as \"%1\".\r%2")
-                                      .arg(QFileInfo(path).fileName(), *reason),
-                                  MessageStyle::Error);
+            services_.messages.show(this,
+                                    QStringLiteral("The report could not be saved as \"%1\".\r%2")
+                                        .arg(QFileInfo(path).fileName(), *reason),
+                                    MessageStyle::Error);
         }
         emit pdfFinished();
     });

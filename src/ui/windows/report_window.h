@@ -2,6 +2,7 @@
 // and saved as a saved-reading file. Always shown modally over the result window.
 #pragma once
 
+#include "ui/services/services.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/modal_window.h"
 
@@ -14,14 +15,13 @@ class QThread;
 namespace zelvorin {
 
 class ReportTextBox;
-class Services;
 struct Reading;
 
 class ReportWindow : public ModalWindow {
     Q_OBJECT
 
 public:
-    ReportWindow(Services& services, const Reading& reading);
+    ReportWindow(const Services& services, const Reading& reading);
     ~ReportWindow() override;
 
     // Writes the reading's name and birth date as a saved-reading file, whole or not at all.
@@ -48,7 +48,7 @@ private:
     void startPdf();
     void saveAsPdf();
 
-    Services& services_;
+    const Services services_;
     const Reading& reading_;
     ReportTextBox* reportBox_ = nullptr;
     std::shared_future<QByteArray> pdfBytes_; // the report as a PDF, once asked for

@@ -102,7 +102,7 @@ const std::array<const char*, 12>& signPictures() {
     return pictures;
 }
 
-ResultWindow::ResultWindow(Services& services) : services_(services) {
+ResultWindow::ResultWindow(const Services& services) : services_(services) {
     setObjectName(QStringLiteral("frmZelvorin"));
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(*this);
@@ -111,7 +111,7 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     client->setFixedSize(px(9795), px(7470));
     setCentralWidget(client);
 
-    LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), services_);
+    LinkLabel* forum = addForumLabel(client, twips(202, 30, 9390, 195), services_.browser);
 
     tabs_ = new PageTabBar(client);
     tabs_->setObjectName(QStringLiteral("Tabs"));
@@ -130,8 +130,9 @@ ResultWindow::ResultWindow(Services& services) : services_(services) {
     auto* fullBrandFrame = new QGroupBox(client);
     fullBrandFrame->setObjectName(QStringLiteral("fraFullBrand"));
     fullBrandFrame->setGeometry(twips(0, 6600, 6465, 855));
-    const BrandLabels brand = addBrandLabels(fullBrandFrame, twips(120, 165, 6225, 615),
-                                             twips(120, 165, 6225, 615), colors::Brick, services_);
+    const BrandLabels brand =
+        addBrandLabels(fullBrandFrame, twips(120, 165, 6225, 615), twips(120, 165, 6225, 615),
+                       colors::Brick, services_.browser);
 
     const auto addButton = [client](const QString& caption, const char* name, int left) {
         auto* button = new QPushButton(caption, client);
@@ -289,7 +290,7 @@ void ResultWindow::buildMenus() {
     QAction* exit = file->addAction(QStringLiteral("E&xit"), this, &ResultWindow::exit);
     exit->setObjectName(QStringLiteral("mnuExit"));
 
-    addWebMenus(*this, services_, [this] { emit aboutRequested(); });
+    addWebMenus(*this, services_.browser, [this] { emit aboutRequested(); });
 }
 
 void ResultWindow::fill(const SignRecord& row, std::size_t catalogueIndex) {

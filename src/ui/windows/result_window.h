@@ -3,6 +3,7 @@
 #pragma once
 
 #include "logic/signs/sign_record.h"
+#include "ui/services/services.h"
 
 #include <QMainWindow>
 #include <array>
@@ -16,13 +17,11 @@ class QWidget;
 
 namespace zelvorin {
 
-class Services;
-
 class ResultWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit ResultWindow(Services& services);
+    explicit ResultWindow(const Services& services);
 
     // Puts the sign's name, attributes and picture (catalogue index + 1) into the controls.
     void fill(const SignRecord& row, std::size_t catalogueIndex);
@@ -47,7 +46,7 @@ private:
     void fillTravelPage();
     void buildMenus();
 
-    Services& services_;
+    const Services services_;
     QTabBar* tabs_ = nullptr;
     QWidget* sunSignPage_ = nullptr;
     QWidget* travelPage_ = nullptr; // built when first shown

@@ -1,4 +1,4 @@
-#include "ui/services/first_paint.h"
+#include "ui/widgets/first_paint.h"
 
 #include <QEvent>
 #include <QTimer>

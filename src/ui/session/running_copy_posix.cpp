@@ -1,4 +1,4 @@
-#include "ui/services/running_copy.h"
+#include "ui/session/running_copy.h"
 
 #include "ui/files/whole_file.h"
 
@@ -364,4 +364,4 @@ QString uriFromPath(const QString& path) {
 
 } // namespace zelvorin
 
-#include "running_copy.moc"
+#include "running_copy_posix.moc"

@@ -15,9 +15,23 @@
 // `gio open`, or from a start with a file while it runs), Activate brings it to the front. A copy
 // that does not get the name answers nothing there, and a start with a file hands it only to the
 // process that holds the lock it found held.
+//
+// The platform's file fills this class: running_copy_posix.cpp on Linux, chosen by CMake; a
+// Windows build would bring its own (a lock file opened without sharing, and QLocalServer for
+// the hand-over). Linux needs the platform's own calls where Qt's parts lack a check:
+// - not QLockFile, whose lock is a file naming a process: it judges a lock stale by that
+//   process's number, so an empty or foreign lock file (another user's, a folder, a link) is
+//   neither held nor stale to it, and it cannot say which process holds a lock. flock is dropped
+//   by the kernel however the copy ends, and /proc tells which process holds it, which the
+//   hand-over checks before it trusts the bus name's owner. openat with O_NOFOLLOW and fstat
+//   keep the lock in folders of the user's own.
+// - not QLocalServer, for the desktop asks on the session bus (DBusActivatable, `gio open`): the
+//   hand-over there is Qt's D-Bus module.
+// The members below are numbers on any platform: descriptors, and a file's device and inode (a
+// volume serial and file index on Windows).
 #pragma once
 
-#include "ui/services/services.h"
+#include "ui/session/session.h"
 
 #include <QString>
 #include <QStringList>
