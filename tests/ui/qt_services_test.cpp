@@ -3,12 +3,16 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -85,6 +89,7 @@ private slots:
     void fileFilters_data();
     void fileFilters();
     void messageBoxesOpenAboveTheirWindow();
+    void iconsNeverComeFromTheIconTheme();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -348,6 +353,110 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
             QCOMPARE(transientParent, window.windowHandle());
         }
     }
+}
+
+// The program's message boxes and file dialogs take no icon from the desktop's icon theme: a
+// name the theme lacks is looked for in every folder it lists, under every icon folder (thousands
+// of file look-ups for one icon where a per-user folder has no icon cache). The test gives Qt an
+// icon theme of its own that has every icon they would ask for, in magenta; nothing shown may be
+// magenta, and nothing may be empty.
+void QtServicesTest::iconsNeverComeFromTheIconTheme() {
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    const QString folder = themes.filePath("probe/32x32/apps");
+    QVERIFY(QDir().mkpath(folder));
+    QFile indexFile(themes.filePath("probe/index.theme"));
+    QVERIFY(indexFile.open(QIODevice::WriteOnly));
+    indexFile.write("[Icon Theme]\nName=probe\nDirectories=32x32/apps\n\n"
+                    "[32x32/apps]\nSize=32\nType=Fixed\n");
+    indexFile.close();
+    QImage magenta(32, 32, QImage::Format_ARGB32);
+    magenta.fill(Qt::magenta);
+    for (const char* name :
+         {"dialog-information", "dialog-error", "dialog-warning", "dialog-question", "folder",
+          "inode-directory", "text-plain", "text-x-generic", "application-octet-stream", "computer",
+          "drive-harddisk", "user-home", "unknown", "dialog-ok", "dialog-cancel", "process-stop",
+          "window-close"}) {
+        QVERIFY(magenta.save(folder + '/' + name + ".png"));
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("probe");
+    auto restore = qScopeGuard([&] {
+        QIcon::setThemeName(themeName);
+        QIcon::setThemeSearchPaths(searchPaths);
+    });
+    QVERIFY(QIcon::hasThemeIcon("dialog-information")); // the probe works
+    auto isThemes = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == QColor(Qt::magenta)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+
+    QtServices services;
+    for (const MessageStyle style :
+         {MessageStyle::Error, MessageStyle::Information, MessageStyle::YesNoQuestion}) {
+        QImage shown;
+        bool themedButton = false;
+        testing::onNextModal([&](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
+            shown = box->iconPixmap().toImage();
+            for (QAbstractButton* button : box->buttons()) {
+                themedButton = themedButton || isThemes(button->icon().pixmap(16).toImage());
+            }
+            box->buttons().constFirst()->click();
+        });
+        services.showMessage(nullptr, "Please Enter Your Name", style);
+        QVERIFY2(!shown.isNull(), "a message box without an icon");
+        QVERIFY2(!isThemes(shown), "a message box's icon came from the icon theme");
+        QVERIFY2(!themedButton, "a message box's button took its icon from the icon theme");
+    }
+
+    // The file list's and side bar's icons, for a folder and a file.
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    QVERIFY(QDir(files.path()).mkdir("inner"));
+    QFile note(files.filePath("note.txt"));
+    QVERIFY(note.open(QIODevice::WriteOnly) && note.write("text") == 4);
+    note.close();
+    QStringList themed;
+    int seen = 0;
+    testing::onNextModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->setDirectory(files.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        for (const QString& name : {QString("inner"), QString("note.txt")}) {
+            const QModelIndex index = model->index(files.filePath(name));
+            const QImage icon = model->fileIcon(index).pixmap(32).toImage();
+            ++seen;
+            if (icon.isNull() || isThemes(icon)) {
+                themed << name;
+            }
+        }
+        if (auto* provider = model->iconProvider()) {
+            for (const auto type :
+                 {QAbstractFileIconProvider::Computer, QAbstractFileIconProvider::Drive,
+                  QAbstractFileIconProvider::Folder}) {
+                const QImage icon = provider->icon(type).pixmap(32).toImage();
+                ++seen;
+                if (icon.isNull() || isThemes(icon)) {
+                    themed << QString::number(type);
+                }
+            }
+        }
+        dialog->reject();
+    });
+    services.chooseFile(FileDialogKind::Open, "Open", "Saved readings (*.zvn)|*.zvn", "zvn");
+    QCOMPARE(seen, 5);
+    QVERIFY2(themed.isEmpty(),
+             qPrintable("icons from the icon theme or none: " + themed.join(", ")));
 }
 
 // Answers the file dialogs and questions of one chooseFile call as a person would: the first

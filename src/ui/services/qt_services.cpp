@@ -6,6 +6,7 @@
 #include "ui/files/whole_file.h"
 #include "ui/printing/print_module.h"
 #include "ui/services/first_paint.h"
+#include "ui/style/program_icons.h"
 #include "ui/style/window_style.h"
 
 #include <QAccessible>
@@ -201,7 +202,8 @@ constexpr int kDisposeDelayMs = 100;
 std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
     const bool save = kind == FileDialogKind::Save;
     auto dialog = std::make_unique<QFileDialog>(nullptr, kProgramTitle);
-    dialog->setPalette(desktopPalette()); // Qt's own dialog, where it shows, in the desktop's
+    dialog->setPalette(desktopPalette());       // Qt's own dialog, where it shows, in the desktop's
+    dialog->setIconProvider(&quickFileIcons()); // no icon theme asked for each file's type
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     return dialog;
@@ -224,11 +226,13 @@ QString withDefaultSuffix(const QString& name, const QString& suffix) {
 // Asks whether the existing file `path` may be replaced, in Qt's own dialog's words; No, the
 // default, and Escape keep it. The box opens above the window that opened the dialog.
 bool mayReplace(const QString& title, const QString& path) {
-    QMessageBox box(QMessageBox::Warning, title,
+    QMessageBox box(QMessageBox::NoIcon, title,
                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName()),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
+                    QMessageBox::NoButton, QApplication::activeModalWidget());
     box.setPalette(desktopPalette());
+    setMessageIcon(box, QMessageBox::Warning);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -258,15 +262,15 @@ MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, Messa
     box.setTextFormat(Qt::PlainText);
     switch (style) {
     case MessageStyle::Error:
-        box.setIcon(QMessageBox::Critical);
+        setMessageIcon(box, QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageStyle::Information:
-        box.setIcon(QMessageBox::Information);
+        setMessageIcon(box, QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageStyle::YesNoQuestion:
-        box.setIcon(QMessageBox::Information);
+        setMessageIcon(box, QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
