@@ -220,8 +220,8 @@ class Run:
 
 
 # name: (steps before, the measured keys, steps that set up "later" or None, the floor's mode).
-# The floor is a window with one button, "&Go", that shows its window or dialog; its "later"
-# closes that first, as the title bar's close button does.
+# The floor is a window with one button, "&Go", that shows its window or dialog when Space is
+# pressed on it; its "later" closes that first, as the title bar's close button does.
 TO_RESULT = [("type", "Ann"), ("key", "alt+f")]
 TO_FIND = [("type", "Ann")] + [("key", "Tab")] * 4  # the find button has the focus
 TO_REPORT = TO_RESULT + [("key", "alt+p")]
@@ -363,8 +363,10 @@ def actions(runs, bench):
                 if who == "mine":
                     mine.append(bench.action([bench.program], home, before, keys, again))
                 else:
+                    # Space on the focused button: its access key would wait for the button's
+                    # 100 ms animated click.
                     theirs.append(bench.action(
-                        [floor, mode], home, [], "alt+g",
+                        [floor, mode], home, [], "space",
                         [("close", "")] if again is not None else None))
         cells = []
         for column in (0, 1):
