@@ -1,5 +1,6 @@
 #include "logic/storage/settings_store.h"
 #include "ui/services/qt_services.h"
+#include "ui/style/program_icons.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -388,6 +389,7 @@ void QtServicesTest::iconsNeverComeFromTheIconTheme() {
         QIcon::setThemeSearchPaths(searchPaths);
     });
     QVERIFY(QIcon::hasThemeIcon("dialog-information")); // the probe works
+    useProgramIcons();                                  // as the shell does at start
     auto isThemes = [](const QImage& image) {
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -427,6 +429,7 @@ void QtServicesTest::iconsNeverComeFromTheIconTheme() {
     note.close();
     QStringList themed;
     int seen = 0;
+    int buttons = 0;
     testing::onNextModal([&](QWidget* modal) {
         auto* dialog = static_cast<QFileDialog*>(modal);
         dialog->setDirectory(files.path());
@@ -451,10 +454,19 @@ void QtServicesTest::iconsNeverComeFromTheIconTheme() {
                 }
             }
         }
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (!button->icon().isNull()) {
+                ++buttons;
+                if (isThemes(button->icon().pixmap(16).toImage())) {
+                    themed << button->objectName();
+                }
+            }
+        }
         dialog->reject();
     });
     services.chooseFile(FileDialogKind::Open, "Open", "Saved readings (*.zvn)|*.zvn", "zvn");
     QCOMPARE(seen, 5);
+    QVERIFY(buttons >= 4); // back, forward, up, new folder, the two views
     QVERIFY2(themed.isEmpty(),
              qPrintable("icons from the icon theme or none: " + themed.join(", ")));
 }

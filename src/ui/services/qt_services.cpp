@@ -226,13 +226,11 @@ QString withDefaultSuffix(const QString& name, const QString& suffix) {
 // Asks whether the existing file `path` may be replaced, in Qt's own dialog's words; No, the
 // default, and Escape keep it. The box opens above the window that opened the dialog.
 bool mayReplace(const QString& title, const QString& path) {
-    QMessageBox box(QMessageBox::NoIcon, title,
+    QMessageBox box(QMessageBox::Warning, title,
                     QStringLiteral("%1 already exists.\nDo you want to replace it?")
                         .arg(QFileInfo(path).fileName()),
-                    QMessageBox::NoButton, QApplication::activeModalWidget());
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeModalWidget());
     box.setPalette(desktopPalette());
-    setMessageIcon(box, QMessageBox::Warning);
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -262,15 +260,15 @@ MessageAnswer QtServices::showMessage(QWidget* owner, const QString& text, Messa
     box.setTextFormat(Qt::PlainText);
     switch (style) {
     case MessageStyle::Error:
-        setMessageIcon(box, QMessageBox::Critical);
+        box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageStyle::Information:
-        setMessageIcon(box, QMessageBox::Information);
+        box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Ok);
         break;
     case MessageStyle::YesNoQuestion:
-        setMessageIcon(box, QMessageBox::Information);
+        box.setIcon(QMessageBox::Information);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

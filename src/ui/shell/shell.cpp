@@ -6,6 +6,7 @@
 #include "logic/site/web_pages.h"
 #include "ui/services/first_paint.h"
 #include "ui/shell/window_showing.h"
+#include "ui/style/program_icons.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/modal_window.h"
 #include "ui/windows/about_window.h"
@@ -78,6 +79,7 @@ bool Shell::start(const QString& savedReadingPath) {
     // Under a file-size limit (ulimit -f) a write past it would end the program with SIGXFSZ;
     // ignored, the write fails with EFBIG and is reported like any other failed write.
     std::signal(SIGXFSZ, SIG_IGN);
+    useProgramIcons(); // before the first message box ("Application is already running")
     if (!services_.claimRunningCopy()) {
         refuseSecondCopy(savedReadingPath);
         return false;

@@ -1,7 +1,7 @@
 #include "ui/style/program_icons.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -17,23 +17,117 @@ namespace {
 
 constexpr int kMessageIconSize = 32;
 
-// Qt's built-in pictures for its style's icons, which it draws itself where no icon theme is.
-QIcon builtInIcon(const char* name) {
+// Qt's built-in picture `name` ("dirclosed", "standardbutton-ok"), which its style draws itself
+// where no icon theme is, at every size Qt has it in.
+QIcon builtInIcon(const QString& name) {
     QIcon icon;
     for (const int size : {16, 32, 128}) {
-        icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                         .arg(QLatin1String(name))
-                         .arg(size),
-                     QSize(size, size));
+        const QString file = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                                 .arg(name)
+                                 .arg(size);
+        if (QFile::exists(file)) { // in Qt's resources: no file system call
+            icon.addFile(file, QSize(size, size));
+        }
     }
     return icon;
 }
 
+QIcon drawnMessageIcon(QMessageBox::Icon kind) {
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        icon.addPixmap(messageIcon(kind, ratio));
+    }
+    return icon;
+}
+
+// The application's style, but for the standard icons below: Qt's styles ask the icon theme for
+// them first and fall back to Qt's built-in pictures only when the theme has none.
+class ProgramStyle final : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (QIcon* known = icons_.contains(icon) ? &icons_[icon] : nullptr) {
+            return *known;
+        }
+        QIcon made = programIcon(icon);
+        if (made.isNull()) {
+            return QProxyStyle::standardIcon(icon, option, widget);
+        }
+        icons_.insert(icon, made);
+        return made;
+    }
+
+private:
+    static QIcon programIcon(StandardPixmap icon) {
+        switch (icon) {
+        case SP_MessageBoxInformation:
+            return drawnMessageIcon(QMessageBox::Information);
+        case SP_MessageBoxWarning:
+            return drawnMessageIcon(QMessageBox::Warning);
+        case SP_MessageBoxCritical:
+            return drawnMessageIcon(QMessageBox::Critical);
+        case SP_MessageBoxQuestion:
+            return drawnMessageIcon(QMessageBox::Question);
+        default:
+            break;
+        }
+        static const QHash<int, QString> builtIn = {
+            {SP_DialogOkButton, "standardbutton-ok"},
+            {SP_DialogCancelButton, "standardbutton-cancel"},
+            {SP_DialogYesButton, "standardbutton-yes"},
+            {SP_DialogNoButton, "standardbutton-no"},
+            {SP_DialogSaveButton, "standardbutton-save"},
+            {SP_DialogOpenButton, "standardbutton-open"},
+            {SP_DialogCloseButton, "standardbutton-close"},
+            {SP_DialogApplyButton, "standardbutton-apply"},
+            {SP_DialogHelpButton, "standardbutton-help"},
+            {SP_DialogDiscardButton, "standardbutton-delete"},
+            {SP_DialogResetButton, "standardbutton-clear"},
+            {SP_ArrowBack, "left"},
+            {SP_ArrowLeft, "left"},
+            {SP_ArrowForward, "right"},
+            {SP_ArrowRight, "right"},
+            {SP_ArrowUp, "up"},
+            {SP_ArrowDown, "down"},
+            {SP_FileDialogToParent, "parentdir"},
+            {SP_FileDialogNewFolder, "newdirectory"},
+            {SP_FileDialogDetailedView, "viewdetailed"},
+            {SP_FileDialogListView, "viewlist"},
+            {SP_FileDialogContentsView, "filecontents"},
+            {SP_FileDialogInfoView, "fileinfo"},
+            {SP_DirIcon, "dirclosed"},
+            {SP_DirClosedIcon, "dirclosed"},
+            {SP_DirHomeIcon, "dirclosed"},
+            {SP_DirOpenIcon, "diropen"},
+            {SP_DirLinkIcon, "dirlink"},
+            {SP_FileIcon, "file"},
+            {SP_FileLinkIcon, "filelink"},
+            {SP_ComputerIcon, "computer"},
+            {SP_DesktopIcon, "desktop"},
+            {SP_TrashIcon, "trash"},
+            {SP_DriveHDIcon, "harddrive"},
+            {SP_DriveNetIcon, "networkdrive"},
+            {SP_DriveCDIcon, "cdr"},
+            {SP_DriveDVDIcon, "dvd"},
+            {SP_DriveFDIcon, "floppy"},
+            {SP_BrowserReload, "refresh"},
+            {SP_BrowserStop, "stop"},
+            {SP_LineEditClearButton, "cleartext"},
+        };
+        const auto name = builtIn.constFind(icon);
+        return name == builtIn.constEnd() ? QIcon() : builtInIcon(*name);
+    }
+
+    mutable QHash<int, QIcon> icons_;
+};
+
 class QuickFileIconProvider final : public QAbstractFileIconProvider {
 public:
     QuickFileIconProvider()
-        : folder_(builtInIcon("dirclosed")), file_(builtInIcon("file")),
-          computer_(builtInIcon("computer")), drive_(builtInIcon("harddrive")) {}
+        : folder_(builtInIcon(QStringLiteral("dirclosed"))),
+          file_(builtInIcon(QStringLiteral("file"))),
+          computer_(builtInIcon(QStringLiteral("computer"))),
+          drive_(builtInIcon(QStringLiteral("harddrive"))) {}
 
     QIcon icon(IconType type) const override {
         switch (type) {
@@ -41,15 +135,15 @@ public:
             return computer_;
         case Drive:
             return drive_;
+        case File:
+            return file_;
         case Folder:
         case Desktop:
         case Trashcan:
         case Network:
-            return folder_;
-        case File:
             break;
         }
-        return file_;
+        return folder_;
     }
 
     QIcon icon(const QFileInfo& info) const override {
@@ -59,6 +153,18 @@ public:
         return info.isDir() ? folder_ : file_;
     }
 
+    // As the file dialog's type column named files before it asked the MIME database.
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) {
+            return QStringLiteral("Drive");
+        }
+        if (info.isDir()) {
+            return QStringLiteral("Folder");
+        }
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix + QStringLiteral(" File");
+    }
+
 private:
     QIcon folder_;
     QIcon file_;
@@ -66,62 +172,18 @@ private:
     QIcon drive_;
 };
 
-// The application's style, but for the standard buttons' icons, which are Qt's built-in pictures
-// (the style asks the icon theme for them first). Only a button box uses it, to make its buttons;
-// the buttons themselves are drawn by the application's style.
-class ButtonIconStyle final : public QProxyStyle {
-public:
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
-                       const QWidget* widget) const override {
-        switch (icon) {
-        case SP_DialogOkButton:
-            return builtIn("standardbutton-ok");
-        case SP_DialogCancelButton:
-            return builtIn("standardbutton-cancel");
-        case SP_DialogYesButton:
-            return builtIn("standardbutton-yes");
-        case SP_DialogNoButton:
-            return builtIn("standardbutton-no");
-        case SP_DialogSaveButton:
-            return builtIn("standardbutton-save");
-        case SP_DialogOpenButton:
-            return builtIn("standardbutton-open");
-        case SP_DialogCloseButton:
-            return builtIn("standardbutton-close");
-        case SP_DialogApplyButton:
-            return builtIn("standardbutton-apply");
-        case SP_DialogHelpButton:
-            return builtIn("standardbutton-help");
-        case SP_DialogDiscardButton:
-            return builtIn("standardbutton-delete");
-        case SP_DialogResetButton:
-            return builtIn("standardbutton-clear");
-        default:
-            return QProxyStyle::standardIcon(icon, option, widget);
-        }
-    }
-
-private:
-    QIcon builtIn(const char* name) const {
-        QIcon& icon = icons_[name];
-        if (icon.isNull()) {
-            icon = builtInIcon(name);
-        }
-        return icon;
-    }
-    mutable QHash<QByteArray, QIcon> icons_;
-};
-
-QStyle* buttonIconStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new ButtonIconStyle;
-        style->setParent(qApp); // goes with the application
-    }
-    return style;
-}
-
 } // namespace
+
+void useProgramIcons() {
+    // The application deletes a style that another replaces, and this one is made afresh.
+    static QPointer<QStyle> installed;
+    if (!installed) {
+        // The style it stands for is made as Qt would make the application's (the desktop's,
+        // or QT_STYLE_OVERRIDE's).
+        installed = new ProgramStyle;
+        QApplication::setStyle(installed);
+    }
+}
 
 QPixmap messageIcon(QMessageBox::Icon kind, qreal devicePixelRatio) {
     if (kind == QMessageBox::NoIcon) {
@@ -175,13 +237,6 @@ QPixmap messageIcon(QMessageBox::Icon kind, qreal devicePixelRatio) {
     painter.drawText(area.adjusted(0, kind == QMessageBox::Warning ? 6 : 0, 0, 0), Qt::AlignCenter,
                      sign);
     return pixmap;
-}
-
-void setMessageIcon(QMessageBox& box, QMessageBox::Icon kind) {
-    box.setIconPixmap(messageIcon(kind, box.devicePixelRatio()));
-    if (auto* buttons = box.findChild<QDialogButtonBox*>()) {
-        buttons->setStyle(buttonIconStyle());
-    }
 }
 
 QAbstractFileIconProvider& quickFileIcons() {
