@@ -42,6 +42,7 @@ QUIET = 0.3
 LIMIT = 20.0  # an action that never settles is given up
 STEP_LIMIT = 2.0  # a step that damages nothing (a modifier, say) is taken as done by then
 BLINK_WIDTH = 12
+FRAME_MS = 1000 / 60
 READING = "reading.zvn"
 
 
@@ -382,7 +383,7 @@ def sweep(step_ms, bench):
     alone = os.path.join(bench.bin, "bench_main_window_alone")
     home = bench.warm_home()
     print(f"{'after first paint':>18}{'echo':>8}{'floor':>8}   (ms; one process each)")
-    worst = []
+    rows = []
     for offset in range(0, 1000 + 1, step_ms):
         row = []
         for command in ([bench.program], [alone, "--stay"]):
@@ -396,8 +397,15 @@ def sweep(step_ms, bench):
                 row.append(echo * 1e3 if echo is not None else None)
             finally:
                 run.end()
-        worst.append((row[0] or 0) - (row[1] or 0))
+        rows.append((offset, *row))
         print(f"{offset:>15} ms" + cell(row[0]) + cell(row[1]), flush=True)
+    mine = [r for r in rows if r[1] is not None and r[2] is not None]
+    worst = max(mine, key=lambda r: r[1])
+    over = [r for r in mine if r[1] > FRAME_MS and r[1] > r[2]]
+    print(f"worst echo {worst[1]:.1f} ms at {worst[0]} ms (floor {worst[2]:.1f} ms); median "
+          f"{statistics.median(r[1] for r in mine):.1f} ms, floor's "
+          f"{statistics.median(r[2] for r in mine):.1f} ms; over one frame and over the "
+          f"floor at {len(over)} of {len(mine)} moments")
 
 
 def main():
