@@ -61,6 +61,9 @@ class Screen:
         self.atom = {name: self.d.intern_atom(name) for name in
                      ("_NET_WM_PID", "_NET_ACTIVE_WINDOW", "WM_PROTOCOLS", "WM_DELETE_WINDOW")}
         self.owner = {}  # window id: its _NET_WM_PID (0 when it has none)
+        self.created = {}  # window id: when it was made
+        self.mark = None  # with a time, damage counts only once a window made since has some
+        self.new_damaged = False
         self.pid = None
         self.first = self.last = None
         self.log = None  # (time, window, x, y, width, height) of each counted damage, when a list
@@ -83,11 +86,16 @@ class Screen:
 
     def _handle(self, e, now):
         if e.type == X.CreateNotify:
+            self.created[e.window.id] = now
             window = self.d.create_resource_object("window", e.window)
             window.damage_create(damage.DamageReportRawRectangles)
         elif e.type == self.damage_event:
             if e.area.width <= BLINK_WIDTH or self._owner(e.drawable.id) != self.pid:
                 return
+            if self.mark is not None and self.created.get(e.drawable.id, 0) >= self.mark:
+                self.new_damaged = True
+            if self.mark is not None and not self.new_damaged:
+                return  # the input's own look (a button pressed): the action has more to show
             self.first = self.first or now
             self.last = now
             if self.log is not None:
@@ -201,9 +209,15 @@ class Run:
         self.screen.settle(time.monotonic(), limit=STEP_LIMIT)
 
     def measure(self, keys):
-        self.screen.last = None
-        start = self.screen.key(keys)
-        return self.screen.settle(start)
+        """Every action shows a window: it ends at the last damage once a window made after the
+        key has painted, so that a window slow to come is not cut off by the quiet period."""
+        self.screen.last, self.screen.new_damaged = None, False
+        self.screen.mark = time.monotonic()
+        try:
+            start = self.screen.key(keys)
+            return self.screen.settle(start)
+        finally:
+            self.screen.mark = None
 
     def cpu_at(self, moment):
         """Ends the process at `moment` (monotonic) and returns the CPU seconds of all its
