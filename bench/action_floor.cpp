@@ -8,6 +8,8 @@
 //   save-dialog, open-dialog          a plain Qt file dialog (QFileDialog, as the program's)
 //   message                           a plain Qt question box (QMessageBox, Yes and No)
 //   pdf                               writes the report's document as PDF with QPdfWriter
+// With ZELVORIN_FLOOR_PLAIN=1 it runs as a plain Qt program, without the probe, for the outside
+// bench (bench/outside.py), which watches the X server instead.
 #include "action_probe.h"
 #include "fake_services.h"
 #include "logic/signs/reading.h"
@@ -27,11 +29,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int qtArgc = 1;
-    ProbeApplication app(qtArgc, argv);
+    const bool plainQt = qEnvironmentVariableIntValue("ZELVORIN_FLOOR_PLAIN") == 1;
+    const std::unique_ptr<QApplication> app =
+        plainQt ? std::make_unique<QApplication>(qtArgc, argv)
+                : std::make_unique<ProbeApplication>(qtArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false); // the bench ends it
     zelvorin::useVerdanaFaceByDefault();
     zelvorin::testing::FakeServices services;

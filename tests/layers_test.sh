@@ -17,7 +17,7 @@ ui/shell      -> ui/session ui/windows ui/widgets ui/services ui/files ui/style 
 ui/session    -> ui/files logic/storage
 ui/windows    -> ui/widgets ui/services ui/files ui/style logic/signs logic/report logic/storage logic/site
 ui/widgets    -> ui/services ui/style logic/report logic/storage logic/site
-ui/services   -> ui/files ui/printing logic/site
+ui/services   -> ui/files ui/printing ui/style logic/site
 ui/files      -> logic/storage
 ui/printing   ->
 ui/style      ->

@@ -3,10 +3,12 @@
 #include "ui/services/owner_window.h"
 #include "ui/services/qt_services.h"
 #include "ui/session/qt_session.h"
+#include "ui/style/program_icons.h"
 #include "ui/style/window_style.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -17,6 +19,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +44,7 @@
 #include <QWindow>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +144,7 @@ private slots:
     void messageBoxesOpenAboveTheirWindow();
     void messageBoxWaitsForItsWindowToBeActive_data();
     void messageBoxWaitsForItsWindowToBeActive();
+    void iconsNeverComeFromTheIconTheme();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -593,6 +600,122 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     }
 }
 
+// The program's message boxes and file dialogs take no icon from the desktop's icon theme: a
+// name the theme lacks is looked for in every folder it lists, under every icon folder (thousands
+// of file look-ups for one icon where a per-user folder has no icon cache). The test gives Qt an
+// icon theme of its own that has every icon they would ask for, in magenta; nothing shown may be
+// magenta, and nothing may be empty.
+void QtServicesTest::iconsNeverComeFromTheIconTheme() {
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    const QString folder = themes.filePath("probe/32x32/apps");
+    QVERIFY(QDir().mkpath(folder));
+    QFile indexFile(themes.filePath("probe/index.theme"));
+    QVERIFY(indexFile.open(QIODevice::WriteOnly));
+    indexFile.write("[Icon Theme]\nName=probe\nDirectories=32x32/apps\n\n"
+                    "[32x32/apps]\nSize=32\nType=Fixed\n");
+    indexFile.close();
+    QImage magenta(32, 32, QImage::Format_ARGB32);
+    magenta.fill(Qt::magenta);
+    for (const char* name :
+         {"dialog-information", "dialog-error", "dialog-warning", "dialog-question", "folder",
+          "inode-directory", "text-plain", "text-x-generic", "application-octet-stream", "computer",
+          "drive-harddisk", "user-home", "unknown", "dialog-ok", "dialog-cancel", "process-stop",
+          "window-close"}) {
+        QVERIFY(magenta.save(folder + '/' + name + ".png"));
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("probe");
+    auto restore = qScopeGuard([&] {
+        QIcon::setThemeName(themeName);
+        QIcon::setThemeSearchPaths(searchPaths);
+    });
+    QVERIFY(QIcon::hasThemeIcon("dialog-information")); // the probe works
+    useProgramIcons();                                  // as the shell does at start
+    auto isThemes = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == QColor(Qt::magenta)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+
+    QtServices services;
+    for (const MessageStyle style :
+         {MessageStyle::Error, MessageStyle::Information, MessageStyle::YesNoQuestion}) {
+        QImage shown;
+        bool themedButton = false;
+        testing::onNextModal([&](QWidget* modal) {
+            auto* box = static_cast<QMessageBox*>(modal);
+            shown = box->iconPixmap().toImage();
+            for (QAbstractButton* button : box->buttons()) {
+                themedButton = themedButton || isThemes(button->icon().pixmap(16).toImage());
+            }
+            box->buttons().constFirst()->click();
+        });
+        services.messages.show(nullptr, "Please Enter Your Name", style);
+        QVERIFY2(!shown.isNull(), "a message box without an icon");
+        QVERIFY2(!isThemes(shown), "a message box's icon came from the icon theme");
+        QVERIFY2(!themedButton, "a message box's button took its icon from the icon theme");
+    }
+
+    // The file list's and side bar's icons, for a folder and a file.
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    QVERIFY(QDir(files.path()).mkdir("inner"));
+    QFile note(files.filePath("note.txt"));
+    QVERIFY(note.open(QIODevice::WriteOnly) && note.write("text") == 4);
+    note.close();
+    QStringList themed;
+    int seen = 0;
+    int buttons = 0;
+    testing::onNextModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->setDirectory(files.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        for (const QString& name : {QString("inner"), QString("note.txt")}) {
+            const QModelIndex index = model->index(files.filePath(name));
+            const QImage icon = model->fileIcon(index).pixmap(32).toImage();
+            ++seen;
+            if (icon.isNull() || isThemes(icon)) {
+                themed << name;
+            }
+        }
+        if (auto* provider = model->iconProvider()) {
+            for (const auto type :
+                 {QAbstractFileIconProvider::Computer, QAbstractFileIconProvider::Drive,
+                  QAbstractFileIconProvider::Folder}) {
+                const QImage icon = provider->icon(type).pixmap(32).toImage();
+                ++seen;
+                if (icon.isNull() || isThemes(icon)) {
+                    themed << QString::number(type);
+                }
+            }
+        }
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (!button->icon().isNull()) {
+                ++buttons;
+                if (isThemes(button->icon().pixmap(16).toImage())) {
+                    themed << button->objectName();
+                }
+            }
+        }
+        dialog->reject();
+    });
+    services.fileDialogs.chooseFile(FileDialogKind::Open, "Open", "Saved readings (*.zvn)|*.zvn",
+                                    "zvn");
+    QCOMPARE(seen, 5);
+    QVERIFY(buttons >= 4); // back, forward, up, new folder, the two views
+    QVERIFY2(themed.isEmpty(),
+             qPrintable("icons from the icon theme or none: " + themed.join(", ")));
+}
+
 void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {
     QTest::addColumn<int>("activeAfterMs"); // when the window is active again; -1: never
     QTest::addColumn<bool>("completing");   // the dialog's name box had its completer's list open
@@ -724,12 +847,16 @@ public:
         poll_.start(10);
     }
     QStringList questions;
-    QStringList shownAgainWith; // the name box of each dialog seen again
+    QStringList shownAgainWith;                 // the name box of each dialog seen again
+    std::function<void(QWidget*)> beforeActing; // given each box and dialog before it is acted on
 
 private:
     void act() {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && box != lastBox_) {
+            if (beforeActing) {
+                beforeActing(box);
+            }
             lastBox_ = box;
             questions << box->text();
             answered_ = true;
@@ -738,6 +865,9 @@ private:
                    dialog && dialog->isVisible() && (typedInto_ != dialog || answered_)) {
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             QVERIFY(name);
+            if (beforeActing) {
+                beforeActing(dialog);
+            }
             if (typedInto_) {
                 shownAgainWith << name->text();
             } else {
@@ -1103,28 +1233,23 @@ void QtServicesTest::boxesAndDialogsTakeTheDesktopsPalette() {
     QTemporaryDir folder;
     writeFile(folder.filePath("keep.zvn"), "an older file");
     QStringList seen; // each modal window, its palette's window colour and its label's text colour
-    QPointer<QWidget> last;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal != last) {
-            last = modal;
-            auto* label = modal->findChild<QLabel*>();
-            seen << QString(modal->metaObject()->className()) + " " +
-                        modal->palette().color(QPalette::Window).name() + " " +
-                        (label ? label->palette().color(QPalette::WindowText).name() : QString());
-        }
-    });
-    poll.start(10);
+    const auto note = [&seen](QWidget* modal) {
+        auto* label = modal->findChild<QLabel*>();
+        seen << QString(modal->metaObject()->className()) + " " +
+                    modal->palette().color(QPalette::Window).name() + " " +
+                    (label ? label->palette().color(QPalette::WindowText).name() : QString());
+    };
     QtServices services;
-    testing::onNextModal(
-        [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+    testing::onNextModal([&note](QWidget* box) {
+        note(box);
+        static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
     services.messages.show(nullptr, "Please Check The File.", MessageStyle::Error);
     {
         DialogDriver driver(folder.path(), {"keep"}, QMessageBox::No);
+        driver.beforeActing = note;
         services.fileDialogs.chooseFile(FileDialogKind::Save, "Save", "Files|*.zvn", "zvn");
     }
-    poll.stop();
     QApplication::setPalette(before);
     const QString window = dark.color(QPalette::Window).name();
     const QString text = dark.color(QPalette::WindowText).name();

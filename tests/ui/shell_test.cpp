@@ -1,6 +1,7 @@
 #include "logic/site/update_reminder.h"
 #include "logic/storage/scrambler.h"
 #include "site_address.h"
+#include "ui/style/program_icons.h"
 #include "ui/widgets/link_label.h"
 #include "ui/windows/about_window.h"
 #include "ui/windows/farewell_window.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -113,6 +115,10 @@ void ShellTest::startShowsTheMainWindowOnly() {
     QCOMPARE(program.services.seeds, 1);
     QVERIFY(program.services.messages.empty());
     QCOMPARE(program.services.endings, 0);
+    // From the start the style gives the program's own icons, never the icon theme's.
+    const QIcon information = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    QCOMPARE(information.pixmap(QSize(32, 32), 1.0).toImage(),
+             messageIcon(QMessageBox::Information, 1.0).toImage());
 }
 
 void ShellTest::secondCopyEndsHandingOverItsReading_data() {

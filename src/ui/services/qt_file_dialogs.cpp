@@ -3,6 +3,7 @@
 #include "ui/services/dialog_state.h"
 #include "ui/services/messages.h"
 #include "ui/services/owner_window.h"
+#include "ui/style/program_icons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -75,6 +76,7 @@ private:
 std::unique_ptr<QFileDialog> makeFileDialog(FileDialogKind kind) {
     const bool save = kind == FileDialogKind::Save;
     auto dialog = std::make_unique<QFileDialog>(nullptr, kProgramTitle);
+    dialog->setIconProvider(&quickFileIcons()); // no icon theme asked for each file's type
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     new OnlyShownViewFollows(*dialog);

@@ -6,6 +6,7 @@
 #include "logic/site/web_pages.h"
 #include "ui/shell/process_signals.h"
 #include "ui/shell/window_showing.h"
+#include "ui/style/program_icons.h"
 #include "ui/style/window_style.h"
 #include "ui/widgets/access_keys.h"
 #include "ui/widgets/first_paint.h"
@@ -77,6 +78,7 @@ FarewellWindow* Shell::farewellWindow() const {
 
 bool Shell::start(const QString& savedReadingPath) {
     ignoreFileSizeLimitSignal(); // a write past `ulimit -f` fails, and is reported
+    useProgramIcons();           // before the first message box ("Application is already running")
     if (!session_.claimRunningCopy()) {
         refuseSecondCopy(savedReadingPath);
         return false;
