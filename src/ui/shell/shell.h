@@ -1,12 +1,12 @@
 // The application shell: start-up, the moves between windows, and the end of the program.
 //
 // How the parts meet: main.cpp makes a QtServices (the windows' seams), a QtSession (the shell's)
-// and a Shell, and calls start(). The shell owns
-// the one Reading and every switch between windows: the main window (MainWindow, "frmMain") and
-// the result window (ResultWindow, "frmZelvorin") take turns, exactly one of them open; the
-// about window and the report window open modally over them; closing a working window other
-// than by a switch brings the farewell window, whose closing ends the program. Windows are made
-// afresh each time they are shown and deleted when closed. A window asks the shell for a switch
+// and a Shell, and calls start(). The shell owns the one Reading and every switch between
+// windows: the main window (MainWindow, "frmMain") and the result window (ResultWindow,
+// "frmZelvorin") take turns, exactly one of them open; the about window and the report window
+// open modally over them; closing a working window other than by a switch brings the farewell
+// window, whose closing ends the program. Windows are made afresh each time they are shown and
+// deleted when closed. A window asks the shell for a switch
 // only through its signals (findRequested, backRequested, reportRequested, aboutRequested,
 // closed); everything it asks of the outside world goes through Services, one seam per concern
 // (messages, the browser, file dialogs, the printer, the random draw). What only the shell asks
