@@ -1,6 +1,8 @@
 // The whole-file writer's platform part on Linux: what QSaveFile does not do (whole_file.h
 // names each part and why).
 #include "ui/files/file_platform.h"
+
+#include "ui/files/ending_signals.h"
 #include "ui/files/whole_file.h"
 
 #include <QFile>
@@ -133,8 +135,6 @@ struct SaveInProgress {
 
 SaveInProgress gSave;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 pid_t currentThread() {
     return pid_t(::syscall(SYS_gettid));
 }
@@ -164,8 +164,6 @@ extern "C" void undoSaveAndEnd(int signal) {
     ::raise(signal);
     errno = savedErrno;
 }
-
-bool installed[std::size(kEndingSignals)] = {};
 
 void temporaryNamed(const QByteArray& name) {
     const size_t size = std::min<size_t>(size_t(name.size()), PATH_MAX);
@@ -488,6 +486,7 @@ QString prepareSave(const QByteArray& path, Target& target) {
 
 namespace {
 std::mutex gOneAtATime;
+std::optional<EndingSignalsTaken> gUndoing; // the ending signals, while a save runs
 } // namespace
 
 // One save at a time, for what a signal undoes is kept for the whole program; a second one at
@@ -500,36 +499,14 @@ SaveGuard::SaveGuard() : owned_(gOneAtATime.try_lock()) {
     }
     gSave.handle = ::pthread_self();
     gSave.thread = currentThread();
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        struct sigaction current {};
-        installed[i] = false;
-        if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 ||
-            current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) {
-            continue;
-        }
-        struct sigaction undo {};
-        undo.sa_handler = undoSaveAndEnd;
-        undo.sa_flags = SA_RESTART;
-        sigemptyset(&undo.sa_mask);
-        for (int other : kEndingSignals) {
-            sigaddset(&undo.sa_mask, other);
-        }
-        installed[i] = ::sigaction(kEndingSignals[i], &undo, nullptr) == 0;
-    }
+    gUndoing.emplace(undoSaveAndEnd);
 }
 
 SaveGuard::~SaveGuard() {
     if (!owned_) {
         return;
     }
-    struct sigaction ending {};
-    ending.sa_handler = SIG_DFL;
-    sigemptyset(&ending.sa_mask);
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        if (installed[i]) {
-            ::sigaction(kEndingSignals[i], &ending, nullptr);
-        }
-    }
+    gUndoing.reset();
     gSave.hasTemporary = false;
     gSave.inPlace = false;
     gSave.thread = 0;
@@ -599,16 +576,12 @@ QString writeNewFile(QSaveFile& file, const Target& target, const QByteArray& by
 QString commit(QSaveFile& file, const Target& target) {
     // A signal now would leave the new file under its temporary name beside the old one: it
     // waits the moment it takes for the new file to take the old one's place.
-    sigset_t ending;
-    sigset_t before;
-    sigemptyset(&ending);
-    for (int signal : kEndingSignals) {
-        sigaddset(&ending, signal);
+    bool committed = false;
+    {
+        const EndingSignalsHeld held;
+        committed = file.commit();
+        gSave.hasTemporary = false;
     }
-    ::pthread_sigmask(SIG_BLOCK, &ending, &before);
-    const bool committed = file.commit();
-    gSave.hasTemporary = false;
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!committed) {
         return QStringLiteral("\"%1\" could not be replaced in the folder \"%2\" (%3), so it was "
                               "left as it is.")

@@ -1,6 +1,7 @@
 #include "ui/services/dialog_state.h"
 
 #include "ui/files/config_folder.h"
+#include "ui/files/ending_signals.h"
 #include "ui/files/whole_file.h"
 
 #include <QCoreApplication>
@@ -72,8 +73,6 @@ void restoreQtSettingsPaths() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
                        QLibraryInfo::path(QLibraryInfo::SettingsPath));
 }
-
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The signal caught while a guard's folder exists, and the pipe that wakes the event loop.
 std::atomic<int> caughtSignal{0};
@@ -149,18 +148,7 @@ private:
             return;
         }
         signalPipeInput = pipe_[1];
-        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-            struct sigaction current {};
-            if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 ||
-                current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO)) {
-                continue;
-            }
-            struct sigaction caught {};
-            caught.sa_handler = noteEndingSignal;
-            caught.sa_flags = SA_RESTART;
-            sigemptyset(&caught.sa_mask);
-            installed_[i] = ::sigaction(kEndingSignals[i], &caught, nullptr) == 0;
-        }
+        caught_.emplace(noteEndingSignal);
         signals_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
         QObject::connect(signals_.get(), &QSocketNotifier::activated, [this] {
             char bytes[16];
@@ -174,14 +162,7 @@ private:
     // would have.
     void endCatchingSignals() {
         signals_.reset();
-        struct sigaction ending {};
-        ending.sa_handler = SIG_DFL;
-        sigemptyset(&ending.sa_mask);
-        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-            if (installed_[i]) {
-                ::sigaction(kEndingSignals[i], &ending, nullptr);
-            }
-        }
+        caught_.reset();
         signalPipeInput = -1;
         for (int& end : pipe_) {
             if (end >= 0) {
@@ -198,7 +179,7 @@ private:
     QTemporaryDir folder_{dialogStateFolderTemplate()};
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> signals_;
-    bool installed_[std::size(kEndingSignals)] = {};
+    std::optional<EndingSignalsTaken> caught_; // the ending signals, while the folder exists
 };
 
 namespace {
