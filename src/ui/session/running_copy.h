@@ -78,11 +78,17 @@ private:
     // Stops answering on the bus: the name went to another process.
     void stopListening();
 
+#ifdef Q_OS_WIN
+    void* lock_ = nullptr; // the lock file's handle, held open while this copy runs
+    bool held_ = false; // claim() found the lock held by another copy
+    void* window_ = nullptr; // the window that takes hand-overs, once listening
+#else
     std::vector<int> locks_; // the files (or folders) this copy holds locked while it runs
     // The lock claim() found held by another copy: its device and inode, or zeros.
     quint64 heldDevice_ = 0;
     quint64 heldInode_ = 0;
     std::unique_ptr<ApplicationBusObject> busObject_;
+#endif
 };
 
 // The local file a URI handed over names, its bytes kept: "file:///a/b%E9.zvn" is "/a/b\xe9.zvn"
