@@ -16,9 +16,9 @@
 // that does not get the name answers nothing there, and a start with a file hands it only to the
 // process that holds the lock it found held.
 //
-// The platform's file fills this class: running_copy_posix.cpp on Linux, chosen by CMake; a
-// Windows build would bring its own (a lock file opened without sharing, and QLocalServer for
-// the hand-over). Linux needs the platform's own calls where Qt's parts lack a check:
+// The platform's file fills this class, chosen by CMake: running_copy_posix.cpp on Linux, and
+// running_copy_windows.cpp on Windows (a lock file that no one else may write while it is open,
+// and a window of the running copy's that takes the hand-over; no bus there). Linux needs the platform's own calls where Qt's parts lack a check:
 // - not QLockFile, whose lock is a file naming a process: it judges a lock stale by that
 //   process's number, so an empty or foreign lock file (another user's, a folder, a link) is
 //   neither held nor stale to it, and it cannot say which process holds a lock. flock is dropped
