@@ -18,7 +18,8 @@
 //
 // The platform's file fills this class, chosen by CMake: running_copy_posix.cpp on Linux, and
 // running_copy_windows.cpp on Windows (a lock file that no one else may write while it is open,
-// and a window of the running copy's that takes the hand-over; no bus there). Linux needs the platform's own calls where Qt's parts lack a check:
+// and a window of the running copy's that takes the hand-over; no bus there, and that file says
+// why not QLocalServer). Linux needs the platform's own calls where Qt's parts lack a check:
 // - not QLockFile, whose lock is a file naming a process: it judges a lock stale by that
 //   process's number, so an empty or foreign lock file (another user's, a folder, a link) is
 //   neither held nor stale to it, and it cannot say which process holds a lock. flock is dropped
@@ -27,8 +28,8 @@
 //   keep the lock in folders of the user's own.
 // - not QLocalServer, for the desktop asks on the session bus (DBusActivatable, `gio open`): the
 //   hand-over there is Qt's D-Bus module.
-// The members below are numbers on any platform: descriptors, and a file's device and inode (a
-// volume serial and file index on Windows).
+// The members below are each platform's own: descriptors, and a file's device and inode, on
+// Linux; handles on Windows.
 #pragma once
 
 #include "ui/session/session.h"
@@ -64,25 +65,26 @@ public:
 
     // Hands the saved reading at `path` to the copy that holds the lock claim() found held,
     // waiting at most kHandOverWaitMs for that copy to own the bus name (after connecting to
-    // the bus, which libdbus bounds at 25 s). True once that copy has taken it; false when
-    // there is no session bus, the name's owner is not that copy, or it refused.
+    // the bus, which libdbus bounds at 25 s; on Windows, for that copy's window). True once that
+    // copy has taken it; false when there is no session bus, the name's owner is not that copy,
+    // or it refused.
     bool handOver(const QString& path);
 
     // Asks for the bus name and, once the bus says this copy owns it, answers for the program:
     // `open` gets what each Open call hands over, `activate` each Activate call, both from the
     // event loop. Without a session bus, or when the name is another process's, nothing comes.
-    // Never waits for the bus's answer.
+    // Never waits for the bus's answer. On Windows it makes the window that takes them.
     void listen(std::function<void(const HandOver& handOver)> open, std::function<void()> activate);
 
 private:
+#ifdef Q_OS_WIN
+    void* lock_ = nullptr;   // the lock file's handle, held open while this copy runs
+    bool held_ = false;      // claim() found the lock held by another copy
+    void* window_ = nullptr; // the window that takes hand-overs, once listening
+#else
     // Stops answering on the bus: the name went to another process.
     void stopListening();
 
-#ifdef Q_OS_WIN
-    void* lock_ = nullptr; // the lock file's handle, held open while this copy runs
-    bool held_ = false; // claim() found the lock held by another copy
-    void* window_ = nullptr; // the window that takes hand-overs, once listening
-#else
     std::vector<int> locks_; // the files (or folders) this copy holds locked while it runs
     // The lock claim() found held by another copy: its device and inode, or zeros.
     quint64 heldDevice_ = 0;
