@@ -37,17 +37,21 @@ std::optional<QString> registryString(const QString& key, const QString& name) {
     return QString::fromWCharArray(text);
 }
 
-// Sends the running copy's window what a start would, the path as given.
-bool sendPath(const QString& path) {
+// What a message to the running copy's window asks.
+enum : ULONG_PTR { kOpenFile = 1, kActivate = 2 };
+
+// Sends the running copy's window what a start would (`text` as given), and says whether the
+// window took it.
+bool sendToRunningCopy(ULONG_PTR kind, const QString& text = QString()) {
     const HWND window = FindWindowExW(HWND_MESSAGE, nullptr, L"ZelvorinRunningCopy", nullptr);
     if (!window) {
         return false;
     }
-    const std::wstring text = path.toStdWString();
+    const std::wstring wide = text.toStdWString();
     COPYDATASTRUCT data{};
-    data.dwData = 1;
-    data.cbData = DWORD(text.size() * sizeof(wchar_t));
-    data.lpData = const_cast<wchar_t*>(text.data());
+    data.dwData = kind;
+    data.cbData = DWORD(wide.size() * sizeof(wchar_t));
+    data.lpData = const_cast<wchar_t*>(wide.data());
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                                SMTO_ABORTIFHUNG, 2000, &answer) != 0 &&
@@ -160,6 +164,14 @@ void WindowsSessionTest::secondCopyHandsItsFileOver() {
         QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{QStringLiteral("C:\\readings\\Ann.zvn")},
                                   2000);
         QCOMPARE(activated, 0);
+        // Asked to come to the front, it does, and opens nothing; a request of another kind is
+        // refused.
+        QVERIFY(sendToRunningCopy(kActivate));
+        QTRY_COMPARE_WITH_TIMEOUT(activated, 1, 2000);
+        QVERIFY(!sendToRunningCopy(7, QStringLiteral("C:\\x.zvn")));
+        QCoreApplication::processEvents();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(activated, 1);
     }
     // The lock goes with its copy, and a hand-over finds no one then.
     RunningCopy later;
@@ -193,7 +205,7 @@ void WindowsSessionTest::handedOverPathsMustBeLocalAndAbsolute() {
     QVERIFY(copy.claim());
     std::optional<HandOver> got;
     copy.listen([&](const HandOver& handOver) { got = handOver; }, [] {});
-    QVERIFY(sendPath(path));
+    QVERIFY(sendToRunningCopy(kOpenFile, path));
     QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 2000);
     QCOMPARE(got->path, taken ? path : QString());
     QCOMPARE(got->refused, !taken);
