@@ -1,5 +1,10 @@
-// What the Windows program carries in its file, read as Windows reads it: the icon at each of
-// its sizes, the version, and the manifest that declares how it draws for each monitor.
+// What the Windows program's files carry, read as Windows reads them: the program's icon at each
+// of its sizes, its version, and the manifest that declares how it draws for each monitor; and
+// the print module, which loads and answers without a print server to ask.
+#include "ui/printing/print_module.h"
+
+#include <QElapsedTimer>
+#include <QLibrary>
 #include <QString>
 #include <QTest>
 #include <windows.h>
@@ -39,16 +44,17 @@ private:
 
 } // namespace
 
-class WindowsResourcesTest : public QObject {
+class WindowsProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
     void iconHoldsEachSize();
     void versionIsTheProjects();
     void manifestAsksForPerMonitorDrawing();
+    void printModuleLoadsAndAnswersAtOnce();
 };
 
-void WindowsResourcesTest::iconHoldsEachSize() {
+void WindowsProgramTest::iconHoldsEachSize() {
     ProgramResources resources;
     QVERIFY(resources.module());
     // The icon group: a header (reserved, type, count), then 14 bytes an icon, the width first.
@@ -67,7 +73,7 @@ void WindowsResourcesTest::iconHoldsEachSize() {
     DestroyIcon(static_cast<HICON>(icon));
 }
 
-void WindowsResourcesTest::versionIsTheProjects() {
+void WindowsProgramTest::versionIsTheProjects() {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(kProgram, &ignored);
     QVERIFY(size > 0);
@@ -95,7 +101,7 @@ void WindowsResourcesTest::versionIsTheProjects() {
              QStringLiteral("Zelvorin"));
 }
 
-void WindowsResourcesTest::manifestAsksForPerMonitorDrawing() {
+void WindowsProgramTest::manifestAsksForPerMonitorDrawing() {
     ProgramResources resources;
     QVERIFY(resources.module());
     const QByteArray manifest = resources.bytes(MAKEINTRESOURCEW(24) /* RT_MANIFEST */, 1);
@@ -107,5 +113,21 @@ void WindowsResourcesTest::manifestAsksForPerMonitorDrawing() {
     QVERIFY(manifest.contains("level=\"asInvoker\""));
 }
 
-QTEST_APPLESS_MAIN(WindowsResourcesTest)
-#include "windows_resources_test.moc"
+// Where the program looks for it (bin/../lib/zelvorin/), the module loads with its entry points,
+// and the question to the print server that Linux bounds is answered at once.
+void WindowsProgramTest::printModuleLoadsAndAnswersAtOnce() {
+    QLibrary module(QStringLiteral(ZELVORIN_PRINT_MODULE));
+    QVERIFY2(module.load(), qPrintable(module.errorString()));
+    const auto ask = reinterpret_cast<decltype(&zelvorin_ask_print_server)>(
+        module.resolve("zelvorin_ask_print_server"));
+    QVERIFY(ask);
+    QVERIFY(module.resolve("zelvorin_has_default_printer"));
+    QVERIFY(module.resolve("zelvorin_print_to_default_printer"));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(ask(10000), int(ZelvorinPrintServerAnswered));
+    QVERIFY(timer.elapsed() < 1000);
+}
+
+QTEST_GUILESS_MAIN(WindowsProgramTest)
+#include "windows_program_test.moc"
