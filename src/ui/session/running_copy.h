@@ -16,9 +16,9 @@
 // that does not get the name answers nothing there, and a start with a file hands it only to the
 // process that holds the lock it found held.
 //
-// The platform's file fills this class: running_copy_posix.cpp on Linux, chosen by CMake; a
-// Windows build would bring its own (a lock file opened without sharing, and QLocalServer for
-// the hand-over). Linux needs the platform's own calls where Qt's parts lack a check:
+// The platform's file fills this class, chosen by CMake: running_copy_posix.cpp on Linux, and
+// running_copy_windows.cpp on Windows (a lock file that no one else may write while it is open,
+// and a window of the running copy's that takes the hand-over; no bus there). Linux needs the platform's own calls where Qt's parts lack a check:
 // - not QLockFile, whose lock is a file naming a process: it judges a lock stale by that
 //   process's number, so an empty or foreign lock file (another user's, a folder, a link) is
 //   neither held nor stale to it, and it cannot say which process holds a lock. flock is dropped
@@ -78,11 +78,17 @@ private:
     // Stops answering on the bus: the name went to another process.
     void stopListening();
 
+#ifdef Q_OS_WIN
+    void* lock_ = nullptr; // the lock file's handle, held open while this copy runs
+    bool held_ = false; // claim() found the lock held by another copy
+    void* window_ = nullptr; // the window that takes hand-overs, once listening
+#else
     std::vector<int> locks_; // the files (or folders) this copy holds locked while it runs
     // The lock claim() found held by another copy: its device and inode, or zeros.
     quint64 heldDevice_ = 0;
     quint64 heldInode_ = 0;
     std::unique_ptr<ApplicationBusObject> busObject_;
+#endif
 };
 
 // The local file a URI handed over names, its bytes kept: "file:///a/b%E9.zvn" is "/a/b\xe9.zvn"

@@ -1,5 +1,6 @@
 // The program's settings file: an INI file in the user's configuration folder, named after the
-// program (settings_file.cpp says how it is read and written).
+// program (settings_file.cpp says how it is read and written). On Windows the settings lie in
+// the registry instead (settings_registry_windows.cpp), under the same name.
 #pragma once
 
 #include "logic/storage/settings_store.h"
