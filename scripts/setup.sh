@@ -19,11 +19,11 @@ zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-util
 zelvorin_package_packages=(build-essential debhelper dpkg-dev file lintian)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 # For the Windows build (scripts/windows-qt, scripts/test --windows): the MinGW-w64 cross compiler
-# with POSIX threads, Wine to run what it builds, dpkg-source to unpack Qt's source, and the host
-# Qt, whose moc, rcc and uic the cross build runs.
+# with POSIX threads, Wine to run what it builds, dpkg-source to unpack Qt's source, the host
+# Qt, whose moc, rcc and uic the cross build runs, and NSIS for the installer.
 zelvorin_windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-    dpkg-dev xz-utils)
+    dpkg-dev xz-utils nsis)
 
 zelvorin_missing_packages() {
     local package
