@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#ifndef Q_OS_WIN
 #include <QSvgRenderer>
+#endif
 #include <QTabBar>
 
 using namespace zelvorin;
@@ -192,7 +194,7 @@ void LayoutTest::signPicturesAreDrawnAtScreenDensity() {
 
 void LayoutTest::signPicturesShowTheirOwnSign() {
     // Each sign shows its own picture, as its SVG draws it at this density (bitmaps made ahead
-    // of time may differ by rounding only).
+    // of time may differ by rounding only; on Windows, as the nearest bitmap scaled).
     Program program;
     program.find("Ann", "March", "30");
     ResultWindow* result = program.result();
@@ -205,11 +207,21 @@ void LayoutTest::signPicturesShowTheirOwnSign() {
                                  ->pixmap()
                                  .toImage()
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+#ifdef Q_OS_WIN
+        // Windows has no SVG support: the bitmap of the nearest density stands in, scaled.
+        QString bitmap = QString::fromLatin1(signPictures().at(index));
+        bitmap.replace(".svg", density > 1.5 ? "@2x.png" : ".png");
+        const QImage drawn =
+            QImage(bitmap)
+                .scaled(QSize(200, 200) * density, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+#else
         QImage drawn(QSize(200, 200) * density, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         QPainter painter(&drawn);
         QSvgRenderer(QString::fromLatin1(signPictures().at(index))).render(&painter);
         painter.end();
+#endif
         QCOMPARE(shown.size(), drawn.size());
         int largest = 0;
         for (int y = 0; y < drawn.height(); ++y) {

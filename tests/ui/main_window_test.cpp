@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTemporaryDir>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -381,7 +383,11 @@ void MainWindowTest::openRefusesWhatIsNotASavedReading() {
     if (bytes == "<folder>") {
         QVERIFY(QDir(folder.path()).mkpath(fileName));
     } else if (bytes == "<fifo>") {
+#ifdef Q_OS_WIN
+        QSKIP("Windows makes no pipes in folders");
+#else
         QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+#endif
     } else if (bytes != "<none>") {
         writeFile(path, bytes);
     }

@@ -20,9 +20,11 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using namespace zelvorin;
 using namespace zelvorin::testing;
@@ -77,6 +79,7 @@ QPoint firstLinkPoint(ReportTextBox* box) {
     return box->cursorRect(middle).center();
 }
 
+#ifndef Q_OS_WIN
 // Limits the size of files this process writes while it lives; writes beyond it fail.
 class FileSizeLimit {
 public:
@@ -94,6 +97,7 @@ public:
 private:
     rlimit saved_{};
 };
+#endif
 
 } // namespace
 
@@ -625,9 +629,15 @@ void ReportWindowTest::failedSaveIsReportedAndKeepsTheOldFile() {
     program.find("Ann", "March", "5");
     ReportWindow report(program.services, program.shell.reading());
     {
+#ifdef Q_OS_WIN
+        if (oldFile) {
+            QSKIP("Windows has no file size limit to make the write fail with");
+        }
+#else
         // Permissions stop nothing for root, so the write is made to fail the way a full disk
         // does: a file size limit below the new file's 21 bytes.
         FileSizeLimit limit(oldFile ? 10 : RLIM_INFINITY);
+#endif
         QTest::mouseClick(child<QPushButton>(&report, "cmdSave"), Qt::LeftButton);
     }
     QCOMPARE(program.services.messages.size(), std::size_t{1});

@@ -28,6 +28,20 @@ Q_DECLARE_METATYPE(zelvorin::MessageAnswer)
 
 namespace {
 
+// The bytes the C library's heap holds for the program, in MiB.
+double heapInUseMiB() {
+#ifdef Q_OS_WIN
+    size_t used = 0;
+    _HEAPINFO entry{};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        used += entry._useflag == _USEDENTRY ? entry._size : 0;
+    }
+    return double(used) / (1024 * 1024);
+#else
+    return double(mallinfo2().uordblks) / (1024 * 1024);
+#endif
+}
+
 QStringList openWindows() {
     QStringList names;
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -442,11 +456,11 @@ void ShellTest::memoryStaysFlat() {
     for (int i = 0; i < 5; ++i) {
         round();
     }
-    const double before = double(mallinfo2().uordblks) / (1024 * 1024);
+    const double before = heapInUseMiB();
     for (int i = 0; i < 100; ++i) {
         round();
     }
-    const double after = double(mallinfo2().uordblks) / (1024 * 1024);
+    const double after = heapInUseMiB();
     QVERIFY2(after - before < 1.0, qPrintable(QStringLiteral("the heap grew from %1 to %2 MiB")
                                                   .arg(before, 0, 'f', 1)
                                                   .arg(after, 0, 'f', 1)));

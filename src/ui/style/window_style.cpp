@@ -76,7 +76,11 @@ QIcon programIcon() {
 }
 
 QIcon programPicture() {
-    static const QIcon picture(QStringLiteral(":/zelvorin.svg"));
+    static const QIcon picture = [] {
+        const QIcon drawn(QStringLiteral(":/zelvorin.svg"));
+        // Without Qt's SVG support (the Windows build has none) the icon's bitmaps stand in.
+        return drawn.pixmap(QSize(16, 16)).isNull() ? programIcon() : drawn;
+    }();
     return picture;
 }
 

@@ -51,7 +51,8 @@ QString captionText(const QString& text);
 // where an SVG icon would be drawn at every size at every start.
 QIcon programIcon();
 
-// The program's icon as a picture inside a window, drawn from its SVG at any size and density.
+// The program's icon as a picture inside a window, drawn from its SVG at any size and density
+// (or, without Qt's SVG support, its bitmaps).
 QIcon programPicture();
 
 // The face that stands in for Verdana, looked up once: a missing family would send the font

@@ -70,22 +70,27 @@ std::map<std::pair<std::size_t, qreal>, QPixmap>& drawnSignPictures() {
 
 // The sign's picture at the screen's pixel density, drawn once in a run. At densities 1 and 2 it
 // is a bitmap drawn at build time; at any other density it is drawn from the SVG, which is most
-// of a find's time, so that it stays sharp there too.
+// of a find's time, so that it stays sharp there too. Without Qt's SVG support (the Windows
+// build has none) the bitmap of the nearest density stands in there, scaled.
 QPixmap signPicture(std::size_t index, qreal devicePixelRatio) {
     QPixmap& pixmap = drawnSignPictures()[{index, devicePixelRatio}];
     if (!pixmap.isNull()) {
         return pixmap;
     }
     const QString svg = QString::fromLatin1(signPictures().at(index));
+    QString bitmap = svg;
+    bitmap.chop(4);
+    bitmap += devicePixelRatio > 1.5 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
     if (devicePixelRatio == 1.0 || devicePixelRatio == 2.0) {
-        QString bitmap = svg;
-        bitmap.chop(4);
-        bitmap += devicePixelRatio == 1.0 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
         pixmap.load(bitmap);
     }
     if (pixmap.isNull()) {
         // Drawn through Qt's SVG icon engine, which loads the SVG library only when it is needed.
         pixmap = QIcon(svg).pixmap(QSize(200, 200), devicePixelRatio);
+    }
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(bitmap).scaled(QSize(200, 200) * devicePixelRatio, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
