@@ -2,13 +2,16 @@
 // disk that Windows (or Wine) gives: the ways a path may be spelled there (backslashes, drive
 // letters, "\\?\", UNC, another case), and the faults only Windows has (a file another program
 // holds open, read-only files, names kept for devices, characters and paths Windows refuses, a
-// full drive). Each row checks the sentence the user is shown after "could not be saved as" and
-// that the old file's bytes, and the folder, are as they were.
+// full drive). A refused save goes through the report window's Save, and its row checks the
+// message box the user is shown; every row checks the folder afterwards, each file's bytes
+// included.
 //
 // The full drive needs a small drive of its own: the test run by windows_files_full_drive.sh
 // (root, which mounts a small tmpfs and gives it a drive letter in the Wine prefix) names it in
 // ZELVORIN_SMALL_DRIVE; elsewhere that row is skipped and says why.
 #include "ui/files/whole_file.h"
+#include "ui/windows/report_window.h"
+#include "window_test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +22,7 @@
 #include <windows.h>
 
 using namespace zelvorin;
+using namespace zelvorin::testing;
 
 namespace {
 
@@ -95,7 +99,8 @@ private slots:
 };
 
 // In every row the folder holds "reading.zvn" with the old bytes (or, where said, a folder of
-// that name), and the save goes to `name` in that folder.
+// that name), and the report window saves a reading to `name` in that folder: the user is told
+// why in the message box, and the folder is left as it was.
 void WindowsFilesTest::refusedSavesKeepEverything_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fixture"); // plain, held open, read-only, folder
@@ -180,14 +185,25 @@ void WindowsFilesTest::refusedSavesKeepEverything() {
         QVERIFY(held.emplace(old).held());
     }
 
+    // The report window's Save, the file dialog answering with the path.
     const QString path = QDir::toNativeSeparators(dir.path()) + '\\' + name;
-    const QString reason = writeWholeFile(path, kNewBytes);
+    Program program([&](FakeServices& services) { services.fileNames = {path}; });
+    program.find(QStringLiteral("Ann"), QStringLiteral("March"), QStringLiteral("5"));
+    {
+        ReportWindow report(program.services, program.shell.reading());
+        QTest::mouseClick(child<QPushButton>(&report, "cmdSave"), Qt::LeftButton);
+    }
 
     held.reset();
     if (fixture == QLatin1String("read-only")) {
         QVERIFY(setReadOnly(old, false));
     }
-    QVERIFY2(reason.contains(told), qPrintable(reason));
+    const QStringList shown = program.services.messageTexts();
+    QCOMPARE(shown.size(), 1);
+    const QString opening = QStringLiteral("The reading could not be saved as \"%1\".\r")
+                                .arg(QFileInfo(path).fileName());
+    QVERIFY2(shown[0].startsWith(opening) && shown[0].contains(told), qPrintable(shown[0]));
+    QCOMPARE(program.services.messages[0].style, MessageStyle::Error);
     QCOMPARE(contents(dir.path()), before);
 }
 
@@ -315,5 +331,5 @@ void WindowsFilesTest::fullDriveKeepsTheOldFile() {
     QCOMPARE(contents(folder), before);
 }
 
-QTEST_GUILESS_MAIN(WindowsFilesTest)
+QTEST_MAIN(WindowsFilesTest)
 #include "windows_files_test.moc"
