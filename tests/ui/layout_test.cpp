@@ -213,8 +213,8 @@ void LayoutTest::signPicturesShowTheirOwnSign() {
         bitmap.replace(".svg", density > 1.5 ? "@2x.png" : ".png");
         const QImage drawn =
             QImage(bitmap)
-                .scaled(QSize(200, 200) * density, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(QSize(200, 200) * density, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 #else
         QImage drawn(QSize(200, 200) * density, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);

@@ -5,8 +5,10 @@
 #include "ui/shell/program_arguments.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QStyle>
 #include <QTest>
+#include <cstdio>
 #include <vector>
 
 using namespace zelvorin;
@@ -20,6 +22,7 @@ private slots:
     void savedReadingIsTheFirstArgument();
     void fileNameKeepsItsBytes_data();
     void fileNameKeepsItsBytes();
+    void nameOutsideTheCodePageComesWhole();
 };
 
 void ProgramArgumentsTest::qtOptionsDoNothing() {
@@ -93,6 +96,9 @@ void ProgramArgumentsTest::fileNameKeepsItsBytes_data() {
 
 // `zelvorin FILE` keeps every byte of FILE's name, UTF-8 or not, so the same file is opened.
 void ProgramArgumentsTest::fileNameKeepsItsBytes() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names files in UTF-16 text, not bytes");
+#endif
     QFETCH(QByteArray, name);
     QFETCH(QString, shown);
     char program[] = "zelvorin";
@@ -102,7 +108,24 @@ void ProgramArgumentsTest::fileNameKeepsItsBytes() {
     QCOMPARE(fileNameBytes(parsed.savedReadingPath()), name);
 }
 
-int main(int, char*[]) {
+// A name that no Western code page holds, given on a real command line (this test started
+// again, as "--print-argument NAME"), reaches the program whole.
+void ProgramArgumentsTest::nameOutsideTheCodePageComesWhole() {
+    const QString name = QStringLiteral("\u0416\u0430\u043d\u043d\u0430 \u00e9\U0001F319.zvn");
+    QProcess again;
+    again.start(QCoreApplication::applicationFilePath(), {"--print-argument", name});
+    QVERIFY2(again.waitForFinished(20000), "the test started again did not end within 20 s");
+    QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0,
+             again.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(again.readAllStandardOutput()), name);
+}
+
+int main(int realArgc, char* realArgv[]) {
+    if (realArgc == 3 && QByteArray(realArgv[1]) == "--print-argument") {
+        const QByteArray text = argumentText(realArgc, realArgv, 2).toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
+    }
     char name[] = "zelvorin";
     char reverse[] = "-reverse";
     char style[] = "-style";

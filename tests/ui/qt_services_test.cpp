@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
+#ifndef Q_OS_WIN
 #include <QDBusConnection>
 #include <QDBusMessage>
+#endif
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,10 +45,14 @@
 #include <QUrl>
 #include <QWindow>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace zelvorin;
 using zelvorin::testing::writeFile;
@@ -82,14 +88,13 @@ static int runAsCopy(const QStringList& arguments) {
                 std::fflush(stdout);
             });
     }
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
-        char byte = 0;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit(); // the test has closed its side
+    // The test closes its side of the input to end the copy: a thread waits for that.
+    std::thread([] {
+        while (std::getchar() != EOF) {
         }
-    });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    }).detach();
     QTimer::singleShot(60000, [] { QCoreApplication::quit(); });
     return QCoreApplication::exec();
 }
@@ -283,6 +288,9 @@ void QtServicesTest::oneCopyRunsWhateverTheRuntimeFolder_data() {
 }
 
 void QtServicesTest::oneCopyRunsWhateverTheRuntimeFolder() {
+#ifdef Q_OS_WIN
+    QSKIP("Linux's runtime folder; Windows' lock is in windows_session_test");
+#endif
     QFETCH(bool, firstHasIt);
     QFETCH(bool, secondHasIt);
     QFETCH(bool, oneFolder);
@@ -315,6 +323,9 @@ void QtServicesTest::readingIsHandedToTheRunningCopy_data() {
 }
 
 void QtServicesTest::readingIsHandedToTheRunningCopy() {
+#ifdef Q_OS_WIN
+    QSKIP("the session bus is Linux's; Windows' hand-over is in windows_session_test");
+#endif
     QFETCH(bool, runningOnBus);
     QFETCH(bool, startOnBus);
     QFETCH(bool, handed);
@@ -352,6 +363,11 @@ void QtServicesTest::readingIsHandedToTheRunningCopy() {
     QCOMPARE(running->readAllStandardOutput(), QByteArray()); // nothing else came
 }
 
+#ifdef Q_OS_WIN
+void QtServicesTest::onlyTheNamesOwnerAnswersOnTheBus() {
+    QSKIP("the session bus is Linux's; Windows' hand-over is in windows_session_test");
+}
+#else
 namespace {
 
 // A call on the bus at `bus`, answered within ten seconds.
@@ -443,6 +459,8 @@ void QtServicesTest::onlyTheNamesOwnerAnswersOnTheBus() {
     QCOMPARE(linesOf(*running, 20000), QStringList{});
 }
 
+#endif
+
 void QtServicesTest::urisOfHandedOverFiles_data() {
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("path");
@@ -472,6 +490,9 @@ void QtServicesTest::urisOfHandedOverFiles_data() {
 }
 
 void QtServicesTest::urisOfHandedOverFiles() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' hand-over names paths, not URIs: windows_session_test");
+#endif
     QFETCH(QString, uri);
     QFETCH(QString, path);
     QCOMPARE(pathFromUri(uri), path);
@@ -481,6 +502,9 @@ void QtServicesTest::urisOfHandedOverFiles() {
 }
 
 void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings in the registry: windows_session_test");
+#endif
     // Where the program's settings folder should be stands a file.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            "/qt_services_test";
@@ -498,6 +522,9 @@ void QtServicesTest::settingsThatCannotBeWrittenDoNotStopTheProgram() {
 }
 
 void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings in the registry: windows_session_test");
+#endif
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          "/qt_services_test/qt_services_test.ini";
     QFile::remove(file);
@@ -519,6 +546,9 @@ void QtServicesTest::settingsAreScrambledInTheProgramsOwnFile() {
 }
 
 void QtServicesTest::unreadableSettingsReadAsEmpty() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings in the registry: windows_session_test");
+#endif
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            "/qt_services_test";
     QDir().mkpath(folder);
@@ -534,6 +564,9 @@ void QtServicesTest::unreadableSettingsReadAsEmpty() {
 // it, to a free name, and the settings start afresh: the stamp of the update reminder is kept
 // from then on.
 void QtServicesTest::oversizedSettingsAreSetAside() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings in the registry: windows_session_test");
+#endif
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            "/qt_services_test";
     QDir(folder).removeRecursively();
@@ -997,6 +1030,9 @@ void QtServicesTest::saveAsksOnceBeforeReplacing() {
 // Qt's file dialog keeps the folder it was last in, in QtProject.conf in the configuration
 // folder, across runs; the program's guard around that file keeps it doing so.
 void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
+#ifdef Q_OS_WIN
+    QSKIP("Qt keeps its dialog's state in the registry on Windows, where no file of it can block");
+#endif
     const QString state =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
     QFile::remove(state);
@@ -1013,6 +1049,9 @@ void QtServicesTest::dialogKeepsItsStateInQtsOwnFile() {
 // Qt's dialog state is moved only while a dialog is in use: QSettings' user settings are where
 // they were before, in the configuration folder, and read and write there.
 void QtServicesTest::laterSettingsReadAndWrite() {
+#ifdef Q_OS_WIN
+    QSKIP("Qt keeps its dialog's state in the registry on Windows, where no file of it can block");
+#endif
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QDir(config + "/QtServicesTest").removeRecursively();
     QTemporaryDir folder;
@@ -1107,7 +1146,9 @@ void QtServicesTest::eachCallShowsADialogOfItsKind() {
                 (save ? std::pair<int, int>{QFileDialog::AcceptSave, QFileDialog::AnyFile}
                       : std::pair<int, int>{QFileDialog::AcceptOpen, QFileDialog::ExistingFile}));
         QCOMPARE(shownSuffix, suffix);
+#ifndef Q_OS_WIN // where Qt keeps the dialog's state in the registry, no folder holds it
         QCOMPARE(folders.size(), 1); // the dialog's state, in the runtime folder, while it shows
+#endif
         QCOMPARE(dialogFolders(runtime_.path()), QStringList());
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             QVERIFY(!qobject_cast<QFileDialog*>(widget));
@@ -1115,6 +1156,20 @@ void QtServicesTest::eachCallShowsADialogOfItsKind() {
     }
 }
 
+#ifdef Q_OS_WIN
+void QtServicesTest::dialogStateGoesWithEndingSignals_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Windows ends a program without a signal") << 0;
+}
+
+void QtServicesTest::dialogStateGoesWithEndingSignals() {
+    QSKIP("Qt keeps its dialog's state in the registry on Windows, where no file of it can block");
+}
+
+void QtServicesTest::staleDialogStateIsSwept() {
+    QSKIP("Qt keeps its dialog's state in the registry on Windows, where no file of it can block");
+}
+#else
 void QtServicesTest::dialogStateGoesWithEndingSignals_data() {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("runtime"); // the copy has a runtime folder of its own
@@ -1218,6 +1273,8 @@ void QtServicesTest::staleDialogStateIsSwept() {
         QSKIP("Another user's folder needs root to be made; the rest passed.");
     }
 }
+
+#endif
 
 // Message boxes and Qt's own file dialog, with its own question, are the desktop's and take its
 // palette, a dark one included, while the windows keep their own.

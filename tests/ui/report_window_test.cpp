@@ -49,6 +49,14 @@ const QStringList kLabels{"Name: ",
                           "Travel Kind: ",
                           "Travel Profile: "};
 
+// pdftotext is a Linux program: under Wine, which starts it outside the test's pipes and never
+// says that it ended, the PDF's text cannot be read, and what the test checks of it is skipped.
+#ifdef Q_OS_WIN
+#define SKIP_WHERE_PDF_TEXT_CANNOT_BE_READ() QSKIP("pdftotext cannot be run from under Wine")
+#else
+#define SKIP_WHERE_PDF_TEXT_CANNOT_BE_READ()
+#endif
+
 QString pdfText(const QString& path) {
     QProcess pdftotext;
     pdftotext.start("pdftotext", {"-layout", path, "-"});
@@ -340,6 +348,7 @@ void ReportWindowTest::noPrinterOffersAPdf() {
     QCOMPARE(program.services.dialogs,
              QStringList{"Save the Report as PDF | PDF Document|*.pdf | pdf"});
     QVERIFY(program.services.dialogKinds == std::vector{FileDialogKind::Save});
+    SKIP_WHERE_PDF_TEXT_CANNOT_BE_READ();
     const QString text = pdfText(pdf).simplified();
     for (const QString& label : kLabels) {
         QVERIFY2(text.contains(label.trimmed()), qPrintable(label));
@@ -385,6 +394,7 @@ void ReportWindowTest::pdfMadeOffTheWindowsThreadIsTheSame() {
         names.sort();
         return names;
     };
+    SKIP_WHERE_PDF_TEXT_CANNOT_BE_READ();
     QVERIFY(!pdfText(reference).isEmpty());
     QCOMPARE(pdfText(pdf), pdfText(reference));
     QVERIFY(!fonts(reference).isEmpty());
@@ -414,8 +424,9 @@ void ReportWindowTest::onePdfServesEverySave() {
     QCOMPARE(program.services.dialogs.size(), 3);
     QCOMPARE(program.services.messages.size(), std::size_t{3}); // the three questions only
     QVERIFY(readFile(first).startsWith("%PDF-"));
-    QVERIFY(pdfText(first).contains("Ann"));
     QCOMPARE(readFile(second), readFile(first));
+    SKIP_WHERE_PDF_TEXT_CANNOT_BE_READ();
+    QVERIFY(pdfText(first).contains("Ann"));
 }
 
 void ReportWindowTest::returnPressesOnlyAFocusedButton_data() {

@@ -144,9 +144,10 @@ void ShellTest::secondCopyEndsHandingOverItsReading_data() {
     QTest::newRow("a file: handed over, nothing shown") << "/readings/ann.zvn" << true << "";
     QTest::newRow("a file that cannot be handed over: said so")
         << "/readings/ann.zvn" << false
-        << "Application is already running\r\rThe saved reading \"/readings/ann.zvn\" could not "
-           "be handed over to it, so it was not opened. Open it there with \"Open Previously "
-           "Saved Reading\".";
+        << "Application is already running\r\rThe saved reading \"" +
+               QDir::toNativeSeparators("/readings/ann.zvn") +
+               "\" could not be handed over to it, so it was not opened. Open it there with "
+               "\"Open Previously Saved Reading\".";
 }
 
 void ShellTest::secondCopyEndsHandingOverItsReading() {

@@ -33,4 +33,10 @@ private:
     bool startedByDesktopBus_ = false;
 };
 
+// The text of `argv[index]`, one file a platform. On Linux a file's name is bytes, which are kept
+// even where they are not UTF-8 (ui/files/whole_file.h). On Windows argv holds the system's code
+// page, which lacks most characters: the command line's own UTF-16 text is taken where argv is
+// the program's own command line.
+QString argumentText(int argc, char* argv[], int index);
+
 } // namespace zelvorin
