@@ -4,11 +4,12 @@
 // holds open, read-only files, names kept for devices, characters and paths Windows refuses, a
 // full drive). A refused save goes through the report window's Save, and its row checks the
 // message box the user is shown; every row checks the folder afterwards, each file's bytes
-// included.
+// included. Beside them, whose a file is (ui/files/own_file.h) as Windows tells it.
 //
 // The full drive needs a small drive of its own: the test run by windows_files_full_drive.sh
 // (root, which mounts a small tmpfs and gives it a drive letter in the Wine prefix) names it in
 // ZELVORIN_SMALL_DRIVE; elsewhere that row is skipped and says why.
+#include "ui/files/own_file.h"
 #include "ui/files/whole_file.h"
 #include "ui/windows/report_window.h"
 #include "window_test_support.h"
@@ -96,6 +97,8 @@ private slots:
     void readsNeverWaitOnDevicesOrHeldFiles_data();
     void readsNeverWaitOnDevicesOrHeldFiles();
     void fullDriveKeepsTheOldFile();
+    void ownPlainFilesAreTold_data();
+    void ownPlainFilesAreTold();
 };
 
 // In every row the folder holds "reading.zvn" with the old bytes (or, where said, a folder of
@@ -329,6 +332,27 @@ void WindowsFilesTest::fullDriveKeepsTheOldFile() {
 
     QCOMPARE(reason, QStringLiteral("The disk is full."));
     QCOMPARE(contents(folder), before);
+}
+
+// Whose a file is, from its security descriptor: the test's own file is its own; a folder, a
+// device and nothing at all are no plain files.
+void WindowsFilesTest::ownPlainFilesAreTold_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("a file the test made") << "reading.zvn" << true;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a device's name") << "NUL" << false;
+    QTest::newRow("nothing there") << "none.zvn" << false;
+}
+
+void WindowsFilesTest::ownPlainFilesAreTold() {
+    QFETCH(QString, name);
+    QFETCH(bool, own);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeFixture(dir.filePath(QStringLiteral("reading.zvn")), kOldBytes);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(isOwnPlainFile(QDir::toNativeSeparators(dir.filePath(name))), own);
 }
 
 QTEST_MAIN(WindowsFilesTest)
