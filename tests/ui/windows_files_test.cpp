@@ -97,6 +97,7 @@ private slots:
     void readsNeverWaitOnDevicesOrHeldFiles_data();
     void readsNeverWaitOnDevicesOrHeldFiles();
     void fullDriveKeepsTheOldFile();
+    void longestPathIsSavedOver();
     void ownPlainFilesAreTold_data();
     void ownPlainFilesAreTold();
 };
@@ -332,6 +333,20 @@ void WindowsFilesTest::fullDriveKeepsTheOldFile() {
 
     QCOMPARE(reason, QStringLiteral("The disk is full."));
     QCOMPARE(contents(folder), before);
+}
+
+// A path of 259 characters, the most Windows takes, is saved, and saved over: QSaveFile's new
+// file beside it has a name seven characters longer, which Qt writes through "\\?\".
+void WindowsFilesTest::longestPathIsSavedOver() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QDir::toNativeSeparators(dir.path()) + '\\';
+    const QString path = folder + QString(259 - folder.size() - 4, 'x') + QStringLiteral(".zvn");
+    QCOMPARE(path.size(), 259);
+    QCOMPARE(writeWholeFile(path, kOldBytes), QString());
+    QCOMPARE(writeWholeFile(path, kNewBytes), QString());
+    QCOMPARE(contents(dir.path()),
+             (QMap<QString, QByteArray>{{QFileInfo(path).fileName(), kNewBytes}}));
 }
 
 // Whose a file is, from its security descriptor: the test's own file is its own; a folder, a

@@ -1,17 +1,19 @@
 // The whole-file writer's platform part on Windows: what QSaveFile does not do there.
 //
 // QSaveFile on Windows (Qt 6.4) writes the new file under a name of its own beside the old one
-// (the old name and six characters more), opened so that no other program may touch it, syncs
-// it (FlushFileBuffers), closes it and puts it in the old one's place with MoveFileEx and
+// (the old name, a dot and six characters more), opened so that no other program may touch it,
+// syncs it (FlushFileBuffers), closes it and puts it in the old one's place with MoveFileEx and
 // MOVEFILE_REPLACE_EXISTING, which NTFS does at once: the old file or the new one, never half
 // of either. Around it:
 // - Names Windows refuses are refused before anything is written, each with its reason: the
 //   characters < > : " / \ | ? * and control characters (a colon would name a hidden stream of
 //   another file on NTFS), the names kept for devices (CON, PRN, AUX, NUL, COM1 to COM9, LPT1
 //   to LPT9, with any extension: "NUL.zvn" is the device too), a name ending in a dot or a space
-//   (which Windows drops, so another file would be written), and paths past MAX_PATH (Qt would
-//   write them through "\\?\", but the other programs that open the file afterwards would not).
-//   A "\\?\" path is taken as the plain path it spells, and a device's path ("\\.\") is refused.
+//   (which Windows drops from a name, so another file would be written; or, through "\\?\" as
+//   Qt writes, keeps, making a file that most programs cannot open), and paths past MAX_PATH (Qt
+//   would write them through "\\?\", but the other programs that open the file afterwards would
+//   not). A "\\?\" path is taken as the plain path it spells, and a device's path ("\\.\") is
+//   refused.
 // - An old file that another program holds open without letting others replace it (a sharing
 //   violation) is found before the new file is written, and again should the replacing fail,
 //   and is told as such; a read-only file and a folder are told too. The old file is then left
