@@ -98,6 +98,7 @@ private slots:
     void readsNeverWaitOnDevicesOrHeldFiles();
     void fullDriveKeepsTheOldFile();
     void longestPathIsSavedOver();
+    void saveThroughALinkReplacesTheFileItNames();
     void ownPlainFilesAreTold_data();
     void ownPlainFilesAreTold();
 };
@@ -347,6 +348,29 @@ void WindowsFilesTest::longestPathIsSavedOver() {
     QCOMPARE(writeWholeFile(path, kNewBytes), QString());
     QCOMPARE(contents(dir.path()),
              (QMap<QString, QByteArray>{{QFileInfo(path).fileName(), kNewBytes}}));
+}
+
+// A link in the old file's place leads the save to the file it names, which gets the new bytes;
+// the link stays a link (MoveFileEx alone would put the new file in the link's place).
+void WindowsFilesTest::saveThroughALinkReplacesTheFileItNames() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = QDir::toNativeSeparators(dir.filePath(QStringLiteral("reading.zvn")));
+    const QString link = QDir::toNativeSeparators(dir.filePath(QStringLiteral("link.zvn")));
+    writeFixture(file, kOldBytes);
+    if (!::CreateSymbolicLinkW(link.toStdWString().c_str(), file.toStdWString().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        QSKIP(qPrintable(QStringLiteral("No link could be made here (error %1): Windows asks for "
+                                        "a privilege or developer mode.")
+                             .arg(::GetLastError())));
+    }
+    if (::GetFileAttributesW(link.toStdWString().c_str()) == INVALID_FILE_ATTRIBUTES) {
+        QSKIP("The link was made, but the system cannot open it (as under Wine 8).");
+    }
+    QCOMPARE(writeWholeFile(link, kNewBytes), QString());
+    QCOMPARE(readWholeFile(file, 1024), std::optional(kNewBytes));
+    const DWORD attributes = ::GetFileAttributesW(link.toStdWString().c_str());
+    QVERIFY(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 // Whose a file is, from its security descriptor: the test's own file is its own; a folder, a
