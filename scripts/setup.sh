@@ -21,10 +21,11 @@ zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
 # For the Windows build (scripts/windows-qt, scripts/test --windows): the MinGW-w64 cross compiler
 # with POSIX threads, Wine to run what it builds, dpkg-source to unpack Qt's source, the host
 # Qt, whose moc, rcc and uic the cross build runs, the host compiler and Qt's SVG module for the
-# build steps that draw the pictures (tools/host), and DejaVu, the tests' face under Wine.
+# build steps that draw the pictures (tools/host), DejaVu, the tests' face under Wine, and NSIS
+# for the installer.
 zelvorin_windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-    dpkg-dev xz-utils g++ qt6-svg-dev fonts-dejavu-core)
+    dpkg-dev xz-utils g++ qt6-svg-dev fonts-dejavu-core nsis)
 
 zelvorin_missing_packages() {
     local package

@@ -75,7 +75,7 @@ grep -q "<icon name=\"$id\"/>" "$prefix/share/mime/application/x-zelvorin-readin
 # --- The Debian packages ----------------------------------------------------------------------
 
 packages=$build/package
-"$source_root/scripts/package" "$packages" >"$work/package.log" 2>&1 ||
+"$source_root/scripts/package" --debian "$packages" >"$work/package.log" 2>&1 ||
     { tail -n 40 "$work/package.log" >&2; echo "FAIL: scripts/package" >&2; exit 1; }
 package=$(echo "$packages"/zelvorin_*_*.deb)
 debug_package=$(echo "$packages"/zelvorin-dbgsym_*_*.deb)

@@ -1,5 +1,6 @@
 // What the whole-file writer (whole_file.cpp) needs of the platform beyond QSaveFile: one
-// implementation a platform, file_platform_posix.cpp for Linux. Only whole_file.cpp includes it.
+// implementation a platform, file_platform_posix.cpp for Linux and file_platform_windows.cpp for
+// Windows (which fills owner, group, inode and mode with nothing). Only whole_file.cpp includes it.
 #pragma once
 
 #include <QByteArray>

@@ -7,7 +7,8 @@
 namespace zelvorin {
 
 // Whether `path` is itself (not through a link) a plain file of this user's own. On Linux: lstat
-// and the effective user (own_file_posix.cpp).
+// and the effective user (own_file_posix.cpp); on Windows, the file's attributes and the owner
+// in its security descriptor (own_file_windows.cpp).
 bool isOwnPlainFile(const QString& path);
 
 } // namespace zelvorin

@@ -7,8 +7,9 @@
 // signal that would end the program ends the dialog first, so the folder goes with it
 // (dialog_state_posix.cpp says how). The platform's own calls are needed where Qt has no part:
 // to catch the ending signals (sigaction), to tell whether the process that left a folder still
-// runs (kill with signal 0), and to see a folder's owner without following a link (lstat). A
-// Windows file would fill the same two functions with that platform's calls.
+// runs (kill with signal 0), and to see a folder's owner without following a link (lstat). On
+// Windows, where Qt keeps that state in the registry, the guard holds nothing
+// (dialog_state_windows.cpp says why).
 #pragma once
 
 #include <memory>
