@@ -3,6 +3,7 @@
 #include "ui/style/icon_bitmaps.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
@@ -21,6 +22,16 @@ const QString& verdanaFace() {
         QFont verdana(QStringLiteral("Verdana"));
         verdana.setStyleHint(QFont::SansSerif);
         verdana.setPointSizeF(8.25);
+#ifdef Q_OS_WIN
+        // Windows' font matching takes no hint: a missing Verdana (Wine has none) would fall to
+        // the system's serif face, whose wider letters overflow the labels. The face that stands
+        // in for it on Linux comes first, then the sans faces every Windows has. Qt lists Windows'
+        // families when its font database starts, so asking for one adds no lookup there.
+        for (const char* name : {"Verdana", "DejaVu Sans", "Tahoma", "Arial"}) {
+            if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
+                return QString::fromLatin1(name);
+        }
+#endif
         return QFontInfo(verdana).family();
     }();
     return face;
