@@ -5,6 +5,7 @@
 #include "ui/session/qt_session.h"
 #include "ui/style/program_icons.h"
 #include "ui/style/window_style.h"
+#include "ui/widgets/report_text_box.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -45,6 +48,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +149,8 @@ private slots:
     void messageBoxWaitsForItsWindowToBeActive_data();
     void messageBoxWaitsForItsWindowToBeActive();
     void iconsNeverComeFromTheIconTheme();
+    void contextMenusAskNoIconTheme_data();
+    void contextMenusAskNoIconTheme();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -600,40 +606,79 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     }
 }
 
+// An icon theme of the test's own, made Qt's theme while it lives, that has every icon the
+// program's boxes, dialogs and context menus could ask it for, each in magenta.
+class ProbeIconTheme {
+public:
+    ProbeIconTheme()
+        : searchPaths_(QIcon::themeSearchPaths()), fallbackPaths_(QIcon::fallbackSearchPaths()),
+          themeName_(QIcon::themeName()) {
+        const QString folder = themes_.filePath("probe/32x32/apps");
+        QDir().mkpath(folder);
+        QFile indexFile(themes_.filePath("probe/index.theme"));
+        if (indexFile.open(QIODevice::WriteOnly)) {
+            indexFile.write("[Icon Theme]\nName=probe\nDirectories=32x32/apps\n\n"
+                            "[32x32/apps]\nSize=32\nType=Fixed\n");
+        }
+        indexFile.close();
+        QImage magenta(32, 32, QImage::Format_ARGB32);
+        magenta.fill(Qt::magenta);
+        for (const char* name : {"dialog-information",
+                                 "dialog-error",
+                                 "dialog-warning",
+                                 "dialog-question",
+                                 "folder",
+                                 "inode-directory",
+                                 "text-plain",
+                                 "text-x-generic",
+                                 "application-octet-stream",
+                                 "computer",
+                                 "drive-harddisk",
+                                 "user-home",
+                                 "unknown",
+                                 "dialog-ok",
+                                 "dialog-cancel",
+                                 "process-stop",
+                                 "window-close",
+                                 "edit-undo",
+                                 "edit-redo",
+                                 "edit-cut",
+                                 "edit-copy",
+                                 "edit-paste",
+                                 "edit-delete",
+                                 "edit-select-all"}) {
+            magenta.save(folder + '/' + name + ".png");
+        }
+    }
+    ~ProbeIconTheme() {
+        QIcon::setThemeName(themeName_);
+        QIcon::setThemeSearchPaths(searchPaths_);
+        QIcon::setFallbackSearchPaths(fallbackPaths_);
+    }
+    // Makes the probe Qt's icon theme, and says whether Qt finds its icons.
+    bool use() const {
+        QIcon::setThemeSearchPaths({themes_.path()});
+        QIcon::setThemeName("probe");
+        return QIcon::hasThemeIcon("dialog-information") && QIcon::hasThemeIcon("edit-copy");
+    }
+
+private:
+    QTemporaryDir themes_;
+    QStringList searchPaths_;
+    QStringList fallbackPaths_;
+    QString themeName_;
+};
+
 // The program's message boxes and file dialogs take no icon from the desktop's icon theme: a
 // name the theme lacks is looked for in every folder it lists, under every icon folder (thousands
-// of file look-ups for one icon where a per-user folder has no icon cache). The test gives Qt an
-// icon theme of its own that has every icon they would ask for, in magenta; nothing shown may be
-// magenta, and nothing may be empty.
+// of file look-ups for one icon where a per-user folder has no icon cache). The style and the
+// file icons must do without it even where the theme is there to ask (the probe is made Qt's
+// theme after the program set its icons up): nothing shown may be magenta, and nothing may be
+// empty.
 void QtServicesTest::iconsNeverComeFromTheIconTheme() {
-    QTemporaryDir themes;
-    QVERIFY(themes.isValid());
-    const QString folder = themes.filePath("probe/32x32/apps");
-    QVERIFY(QDir().mkpath(folder));
-    QFile indexFile(themes.filePath("probe/index.theme"));
-    QVERIFY(indexFile.open(QIODevice::WriteOnly));
-    indexFile.write("[Icon Theme]\nName=probe\nDirectories=32x32/apps\n\n"
-                    "[32x32/apps]\nSize=32\nType=Fixed\n");
-    indexFile.close();
-    QImage magenta(32, 32, QImage::Format_ARGB32);
-    magenta.fill(Qt::magenta);
-    for (const char* name :
-         {"dialog-information", "dialog-error", "dialog-warning", "dialog-question", "folder",
-          "inode-directory", "text-plain", "text-x-generic", "application-octet-stream", "computer",
-          "drive-harddisk", "user-home", "unknown", "dialog-ok", "dialog-cancel", "process-stop",
-          "window-close"}) {
-        QVERIFY(magenta.save(folder + '/' + name + ".png"));
-    }
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    const QString themeName = QIcon::themeName();
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName("probe");
-    auto restore = qScopeGuard([&] {
-        QIcon::setThemeName(themeName);
-        QIcon::setThemeSearchPaths(searchPaths);
-    });
-    QVERIFY(QIcon::hasThemeIcon("dialog-information")); // the probe works
-    useProgramIcons();                                  // as the shell does at start
+    ProbeIconTheme probe;
+    useProgramIcons(); // as the shell does at start
+    QVERIFY(probe.use());
     auto isThemes = [](const QImage& image) {
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -714,6 +759,52 @@ void QtServicesTest::iconsNeverComeFromTheIconTheme() {
     QVERIFY(buttons >= 4); // back, forward, up, new folder, the two views
     QVERIFY2(themed.isEmpty(),
              qPrintable("icons from the icon theme or none: " + themed.join(", ")));
+}
+
+// Qt's text boxes ask the icon theme by name for their context menus' icons, past the style
+// (edit-undo, edit-copy ...): with a per-user icon folder that has no icon cache, one menu made
+// some 39,000 file look-ups. Once the program has set its icons up, the menu of each kind of
+// box it shows takes none from the theme, even from one that has them all.
+void QtServicesTest::contextMenusAskNoIconTheme_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("name box, and a file dialog's") << "line edit";
+    QTest::newRow("trait box, read-only") << "plain text edit";
+    QTest::newRow("report box") << "report text box";
+}
+
+void QtServicesTest::contextMenusAskNoIconTheme() {
+    QFETCH(QString, box);
+    ProbeIconTheme probe;
+    QVERIFY(probe.use());
+    useProgramIcons(); // as the shell does at start, in the desktop's theme
+    std::unique_ptr<QWidget> widget;
+    std::unique_ptr<QMenu> menu;
+    if (box == "line edit") {
+        auto* edit = new QLineEdit("Ann");
+        widget.reset(edit);
+        edit->selectAll();
+        menu.reset(edit->createStandardContextMenu());
+    } else if (box == "plain text edit") {
+        auto* edit = new QPlainTextEdit("Bold and brave");
+        widget.reset(edit);
+        edit->setReadOnly(true);
+        edit->selectAll();
+        menu.reset(edit->createStandardContextMenu());
+    } else {
+        auto* edit = new ReportTextBox;
+        widget.reset(edit);
+        edit->setPlainText("Aries");
+        edit->selectAll();
+        menu.reset(edit->createStandardContextMenu());
+    }
+    QVERIFY(menu);
+    int withText = 0;
+    for (QAction* action : menu->actions()) {
+        withText += action->text().isEmpty() ? 0 : 1;
+        QVERIFY2(action->icon().isNull(),
+                 qPrintable(action->text() + " took an icon from the icon theme"));
+    }
+    QVERIFY(withText >= 2); // Copy and Select All at least
 }
 
 void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {
