@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -151,6 +152,7 @@ private slots:
     void iconsNeverComeFromTheIconTheme();
     void contextMenusAskNoIconTheme_data();
     void contextMenusAskNoIconTheme();
+    void fileDialogNamesTypesWithoutTheMimeDatabase();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -805,6 +807,42 @@ void QtServicesTest::contextMenusAskNoIconTheme() {
                  qPrintable(action->text() + " took an icon from the icon theme"));
     }
     QVERIFY(withText >= 2); // Copy and Select All at least
+}
+
+// A file dialog's list names each file's type from its extension, as the program's file icons
+// do, not from the MIME database. This holds while Qt's file-system model takes each file's icon
+// and type from the icon provider the dialog is given (QFileDialog::setIconProvider hands it to
+// the model, whose file-information thread calls the provider's icon() and type() for every
+// file); Qt's own provider reads each file's type from the MIME database and its icon from the
+// icon theme. Should Qt ask the database or the theme itself, "note.txt" would read "plain text
+// document" here.
+void QtServicesTest::fileDialogNamesTypesWithoutTheMimeDatabase() {
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    for (const QString& name : {QString("note.txt"), QString("README")}) {
+        QFile file(files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("text") == 4);
+    }
+    QVERIFY(QDir(files.path()).mkdir("inner"));
+    QtServices services;
+    QMap<QString, QString> types;
+    testing::onNextModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->setDirectory(files.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        // The model fills in each file's type on its own thread; 5 s is QTRY's bound.
+        for (const QString& name : {QString("note.txt"), QString("README"), QString("inner")}) {
+            const QModelIndex index = model->index(files.filePath(name));
+            QTRY_VERIFY(!model->type(index).isEmpty());
+            types.insert(name, model->type(index));
+        }
+        dialog->reject();
+    });
+    services.fileDialogs.chooseFile(FileDialogKind::Open, "Open", "All files (*)|*", "zvn");
+    QCOMPARE(types.value("note.txt"), QString("txt File"));
+    QCOMPARE(types.value("README"), QString("File"));
+    QCOMPARE(types.value("inner"), QString("Folder"));
 }
 
 void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {
