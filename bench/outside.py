@@ -6,8 +6,8 @@ floor: the same window in plain Qt, or a plain QFileDialog, QMessageBox or QPdfW
 (bench_action_floor with ZELVORIN_FLOOR_PLAIN=1, bench_main_window_alone --stay).
 
     outside.py actions RUNS BIN_FOLDER PROGRAM     every action, first and later, with its floor
-    outside.py sweep STEP_MS BIN_FOLDER PROGRAM    the echo of a letter typed at each moment of
-                                                   the first second after the main window paints
+    outside.py sweep STEP_MS BIN_FOLDER PROGRAM    the echo of a key pressed at each moment of
+                                                   the first second after each window paints
 
 Run it on an X display with a window manager ($DISPLAY, the bench's Xvfb and openbox) and, for
 start-up as a desktop has it, inside a session bus. The two kinds of run are interleaved (the
@@ -391,35 +391,82 @@ def actions(runs, bench):
         print(f"{title:40}" + " ".join(cells), flush=True)
 
 
-def sweep(step_ms, bench):
-    """The echo of a letter typed into the focused box at each moment of the first second after
-    the main window first paints, against the same window in plain Qt at the same moment."""
-    alone = os.path.join(bench.bin, "bench_main_window_alone")
-    home = bench.warm_home()
-    print(f"{'after first paint':>18}{'echo':>8}{'floor':>8}   (ms; one process each)")
-    rows = []
-    for offset in range(0, 1000 + 1, step_ms):
-        row = []
-        for command in ([bench.program], [alone, "--stay"]):
-            run = Run(bench.screen, command, bench.env(home))
+# The windows of the sweep: (title, steps that lead the program there, the keys that open the
+# window, the floor's command and the key that opens its window, the key typed at each moment).
+# The main window opens at start. The result and report windows have no box that takes a letter
+# (their text boxes are read-only); there Shift+Down selects a line of the focused box, what a key
+# shows in a box that reads only.
+SWEEP_WINDOWS = [
+    ("main", [], None, ["bench_main_window_alone", "--stay"], None, "x"),
+    ("result", [("type", "Ann")], "alt+f", ["bench_action_floor", "result"], "space",
+     "shift+Down"),
+    ("report", TO_RESULT, "alt+p", ["bench_action_floor", "report"], "space", "shift+Down"),
+]
+
+
+def sweep_moment(bench, home, command, steps, opener, offset, keys):
+    """The echo of `keys` pressed `offset` ms after the window that `opener` opens (or the first
+    window, without one) first painted, in a fresh process; None when nothing showed."""
+    run = Run(bench.screen, command, bench.env(home))
+    try:
+        first = run.first_paint()
+        if opener:
+            bench.screen.settle(run.started)
+            for verb, argument in steps:
+                run.step(verb, argument)
+            screen = bench.screen
+            screen.first = screen.last = None
+            screen.new_damaged, screen.mark = False, time.monotonic()
             try:
-                first = run.first_paint()
-                bench.screen.idle(first + offset / 1e3 - time.monotonic())
-                bench.screen.last = None
-                start = bench.screen.key("x")
-                echo = bench.screen.settle(start)
-                row.append(echo * 1e3 if echo is not None else None)
+                screen.key(opener)
+                while screen.first is None:  # the first damage of a window made since the key
+                    if time.monotonic() - screen.mark > LIMIT:
+                        raise RuntimeError("the window never painted")
+                    screen.pump(0.05)
+                first = screen.first
             finally:
-                run.end()
-        rows.append((offset, *row))
-        print(f"{offset:>15} ms" + cell(row[0]) + cell(row[1]), flush=True)
-    mine = [r for r in rows if r[1] is not None and r[2] is not None]
-    worst = max(mine, key=lambda r: r[1])
-    over = [r for r in mine if r[1] > FRAME_MS and r[1] > r[2]]
-    print(f"worst echo {worst[1]:.1f} ms at {worst[0]} ms (floor {worst[2]:.1f} ms); median "
-          f"{statistics.median(r[1] for r in mine):.1f} ms, floor's "
-          f"{statistics.median(r[2] for r in mine):.1f} ms; over one frame and over the "
-          f"floor at {len(over)} of {len(mine)} moments")
+                screen.mark = None
+        bench.screen.idle(first + offset / 1e3 - time.monotonic())
+        bench.screen.last = None
+        start = bench.screen.key(keys)
+        echo = bench.screen.settle(start)
+        return echo * 1e3 if echo is not None else None
+    finally:
+        run.end()
+
+
+def sweep(step_ms, bench):
+    """The echo of a key pressed in the focused box at each moment of the first second after
+    each window first paints, against the same window in plain Qt at the same moment. WINDOWS
+    ("result;report") sweeps only those."""
+    wanted = [w for w in os.environ.get("WINDOWS", "").split(";") if w]
+    home = bench.warm_home()
+    for title, steps, opener, floor, floor_opener, keys in SWEEP_WINDOWS:
+        if wanted and title not in wanted:
+            continue
+        floor = [os.path.join(bench.bin, floor[0])] + floor[1:]
+        print(f"-- the {title} window, {keys} pressed")
+        print(f"{'after first paint':>18}{'echo':>8}{'floor':>8}   (ms; one process each)")
+        rows = []
+        for index, offset in enumerate(range(0, 1000 + 1, step_ms)):
+            runs = {"mine": ([bench.program], steps, opener),
+                    "floor": (floor, [], floor_opener)}
+            order = ["mine", "floor"] if index % 2 == 0 else ["floor", "mine"]
+            echo = {who: sweep_moment(bench, home, runs[who][0], runs[who][1], runs[who][2],
+                                      offset, keys) for who in order}
+            rows.append((offset, echo["mine"], echo["floor"]))
+            print(f"{offset:>15} ms" + cell(echo["mine"]) + cell(echo["floor"]), flush=True)
+        mine = [r for r in rows if r[1] is not None and r[2] is not None]
+        if not mine:
+            print("nothing echoed")
+            continue
+        worst = max(mine, key=lambda r: r[1])
+        over = [r for r in mine if r[1] > FRAME_MS and r[1] > r[2]]
+        print(f"{title}: worst echo {worst[1]:.1f} ms at {worst[0]} ms (floor {worst[2]:.1f} ms); "
+              f"median {statistics.median(r[1] for r in mine):.1f} ms, floor's "
+              f"{statistics.median(r[2] for r in mine):.1f} ms; worst floor "
+              f"{max(r[2] for r in mine):.1f} ms; over one frame and over the floor at "
+              f"{len(over)} of {len(mine)} moments", flush=True)
 
 
 def main():

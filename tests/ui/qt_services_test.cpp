@@ -5,6 +5,7 @@
 #include "ui/session/qt_session.h"
 #include "ui/style/program_icons.h"
 #include "ui/style/window_style.h"
+#include "ui/widgets/report_text_box.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -28,7 +29,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -48,6 +52,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <thread>
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -150,6 +155,9 @@ private slots:
     void messageBoxWaitsForItsWindowToBeActive_data();
     void messageBoxWaitsForItsWindowToBeActive();
     void iconsNeverComeFromTheIconTheme();
+    void contextMenusAskNoIconTheme_data();
+    void contextMenusAskNoIconTheme();
+    void fileDialogNamesTypesWithoutTheMimeDatabase();
     void openDialogAddsTheDefaultExtension();
     void saveAsksOnceBeforeReplacing_data();
     void saveAsksOnceBeforeReplacing();
@@ -633,40 +641,79 @@ void QtServicesTest::messageBoxesOpenAboveTheirWindow() {
     }
 }
 
+// An icon theme of the test's own, made Qt's theme while it lives, that has every icon the
+// program's boxes, dialogs and context menus could ask it for, each in magenta.
+class ProbeIconTheme {
+public:
+    ProbeIconTheme()
+        : searchPaths_(QIcon::themeSearchPaths()), fallbackPaths_(QIcon::fallbackSearchPaths()),
+          themeName_(QIcon::themeName()) {
+        const QString folder = themes_.filePath("probe/32x32/apps");
+        QDir().mkpath(folder);
+        QFile indexFile(themes_.filePath("probe/index.theme"));
+        if (indexFile.open(QIODevice::WriteOnly)) {
+            indexFile.write("[Icon Theme]\nName=probe\nDirectories=32x32/apps\n\n"
+                            "[32x32/apps]\nSize=32\nType=Fixed\n");
+        }
+        indexFile.close();
+        QImage magenta(32, 32, QImage::Format_ARGB32);
+        magenta.fill(Qt::magenta);
+        for (const char* name : {"dialog-information",
+                                 "dialog-error",
+                                 "dialog-warning",
+                                 "dialog-question",
+                                 "folder",
+                                 "inode-directory",
+                                 "text-plain",
+                                 "text-x-generic",
+                                 "application-octet-stream",
+                                 "computer",
+                                 "drive-harddisk",
+                                 "user-home",
+                                 "unknown",
+                                 "dialog-ok",
+                                 "dialog-cancel",
+                                 "process-stop",
+                                 "window-close",
+                                 "edit-undo",
+                                 "edit-redo",
+                                 "edit-cut",
+                                 "edit-copy",
+                                 "edit-paste",
+                                 "edit-delete",
+                                 "edit-select-all"}) {
+            magenta.save(folder + '/' + name + ".png");
+        }
+    }
+    ~ProbeIconTheme() {
+        QIcon::setThemeName(themeName_);
+        QIcon::setThemeSearchPaths(searchPaths_);
+        QIcon::setFallbackSearchPaths(fallbackPaths_);
+    }
+    // Makes the probe Qt's icon theme, and says whether Qt finds its icons.
+    bool use() const {
+        QIcon::setThemeSearchPaths({themes_.path()});
+        QIcon::setThemeName("probe");
+        return QIcon::hasThemeIcon("dialog-information") && QIcon::hasThemeIcon("edit-copy");
+    }
+
+private:
+    QTemporaryDir themes_;
+    QStringList searchPaths_;
+    QStringList fallbackPaths_;
+    QString themeName_;
+};
+
 // The program's message boxes and file dialogs take no icon from the desktop's icon theme: a
 // name the theme lacks is looked for in every folder it lists, under every icon folder (thousands
-// of file look-ups for one icon where a per-user folder has no icon cache). The test gives Qt an
-// icon theme of its own that has every icon they would ask for, in magenta; nothing shown may be
-// magenta, and nothing may be empty.
+// of file look-ups for one icon where a per-user folder has no icon cache). The style and the
+// file icons must do without it even where the theme is there to ask (the probe is made Qt's
+// theme after the program set its icons up): nothing shown may be magenta, and nothing may be
+// empty.
 void QtServicesTest::iconsNeverComeFromTheIconTheme() {
-    QTemporaryDir themes;
-    QVERIFY(themes.isValid());
-    const QString folder = themes.filePath("probe/32x32/apps");
-    QVERIFY(QDir().mkpath(folder));
-    QFile indexFile(themes.filePath("probe/index.theme"));
-    QVERIFY(indexFile.open(QIODevice::WriteOnly));
-    indexFile.write("[Icon Theme]\nName=probe\nDirectories=32x32/apps\n\n"
-                    "[32x32/apps]\nSize=32\nType=Fixed\n");
-    indexFile.close();
-    QImage magenta(32, 32, QImage::Format_ARGB32);
-    magenta.fill(Qt::magenta);
-    for (const char* name :
-         {"dialog-information", "dialog-error", "dialog-warning", "dialog-question", "folder",
-          "inode-directory", "text-plain", "text-x-generic", "application-octet-stream", "computer",
-          "drive-harddisk", "user-home", "unknown", "dialog-ok", "dialog-cancel", "process-stop",
-          "window-close"}) {
-        QVERIFY(magenta.save(folder + '/' + name + ".png"));
-    }
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    const QString themeName = QIcon::themeName();
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName("probe");
-    auto restore = qScopeGuard([&] {
-        QIcon::setThemeName(themeName);
-        QIcon::setThemeSearchPaths(searchPaths);
-    });
-    QVERIFY(QIcon::hasThemeIcon("dialog-information")); // the probe works
-    useProgramIcons();                                  // as the shell does at start
+    ProbeIconTheme probe;
+    useProgramIcons(); // as the shell does at start
+    QVERIFY(probe.use());
     auto isThemes = [](const QImage& image) {
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -747,6 +794,88 @@ void QtServicesTest::iconsNeverComeFromTheIconTheme() {
     QVERIFY(buttons >= 4); // back, forward, up, new folder, the two views
     QVERIFY2(themed.isEmpty(),
              qPrintable("icons from the icon theme or none: " + themed.join(", ")));
+}
+
+// Qt's text boxes ask the icon theme by name for their context menus' icons, past the style
+// (edit-undo, edit-copy ...): with a per-user icon folder that has no icon cache, one menu made
+// some 39,000 file look-ups. Once the program has set its icons up, the menu of each kind of
+// box it shows takes none from the theme, even from one that has them all.
+void QtServicesTest::contextMenusAskNoIconTheme_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("name box, and a file dialog's") << "line edit";
+    QTest::newRow("trait box, read-only") << "plain text edit";
+    QTest::newRow("report box") << "report text box";
+}
+
+void QtServicesTest::contextMenusAskNoIconTheme() {
+    QFETCH(QString, box);
+    ProbeIconTheme probe;
+    QVERIFY(probe.use());
+    useProgramIcons(); // as the shell does at start, in the desktop's theme
+    std::unique_ptr<QWidget> widget;
+    std::unique_ptr<QMenu> menu;
+    if (box == "line edit") {
+        auto* edit = new QLineEdit("Ann");
+        widget.reset(edit);
+        edit->selectAll();
+        menu.reset(edit->createStandardContextMenu());
+    } else if (box == "plain text edit") {
+        auto* edit = new QPlainTextEdit("Bold and brave");
+        widget.reset(edit);
+        edit->setReadOnly(true);
+        edit->selectAll();
+        menu.reset(edit->createStandardContextMenu());
+    } else {
+        auto* edit = new ReportTextBox;
+        widget.reset(edit);
+        edit->setPlainText("Aries");
+        edit->selectAll();
+        menu.reset(edit->createStandardContextMenu());
+    }
+    QVERIFY(menu);
+    int withText = 0;
+    for (QAction* action : menu->actions()) {
+        withText += action->text().isEmpty() ? 0 : 1;
+        QVERIFY2(action->icon().isNull(),
+                 qPrintable(action->text() + " took an icon from the icon theme"));
+    }
+    QVERIFY(withText >= 2); // Copy and Select All at least
+}
+
+// A file dialog's list names each file's type from its extension, as the program's file icons
+// do, not from the MIME database. This holds while Qt's file-system model takes each file's icon
+// and type from the icon provider the dialog is given (QFileDialog::setIconProvider hands it to
+// the model, whose file-information thread calls the provider's icon() and type() for every
+// file); Qt's own provider reads each file's type from the MIME database and its icon from the
+// icon theme. Should Qt ask the database or the theme itself, "note.txt" would read "plain text
+// document" here.
+void QtServicesTest::fileDialogNamesTypesWithoutTheMimeDatabase() {
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    for (const QString& name : {QString("note.txt"), QString("README")}) {
+        QFile file(files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("text") == 4);
+    }
+    QVERIFY(QDir(files.path()).mkdir("inner"));
+    QtServices services;
+    QMap<QString, QString> types;
+    testing::onNextModal([&](QWidget* modal) {
+        auto* dialog = static_cast<QFileDialog*>(modal);
+        dialog->setDirectory(files.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        // The model fills in each file's type on its own thread; 5 s is QTRY's bound.
+        for (const QString& name : {QString("note.txt"), QString("README"), QString("inner")}) {
+            const QModelIndex index = model->index(files.filePath(name));
+            QTRY_VERIFY(!model->type(index).isEmpty());
+            types.insert(name, model->type(index));
+        }
+        dialog->reject();
+    });
+    services.fileDialogs.chooseFile(FileDialogKind::Open, "Open", "All files (*)|*", "zvn");
+    QCOMPARE(types.value("note.txt"), QString("txt File"));
+    QCOMPARE(types.value("README"), QString("File"));
+    QCOMPARE(types.value("inner"), QString("Folder"));
 }
 
 void QtServicesTest::messageBoxWaitsForItsWindowToBeActive_data() {

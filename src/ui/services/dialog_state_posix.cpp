@@ -15,6 +15,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -187,14 +189,32 @@ namespace {
 // At most this many of a start's stale folders are removed; the rest go at later starts.
 constexpr int kMaxSweptFolders = 64;
 
+// The names in `parent` that begin with the guard folders' prefix. The temporary folder may hold
+// hundreds of entries: QDir's listing made a string, a file information and a wildcard match of
+// each (some 7 million instructions where it held a thousand); here each name is compared as
+// bytes, and only the few that match become strings.
+QStringList dialogFolderNames(const QString& parent) {
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(parent).constData());
+    if (!folder) {
+        return names;
+    }
+    const QByteArray prefix = QFile::encodeName(kDialogFolderPrefix);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0) {
+            names << QFile::decodeName(entry->d_name);
+        }
+    }
+    ::closedir(folder);
+    return names;
+}
+
 } // namespace
 
 void sweepStaleDialogFolders() {
     int swept = 0;
     for (const QString& parent : dialogStateParents()) {
-        const QStringList names = QDir(parent).entryList(
-            {kDialogFolderPrefix + '*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
+        for (const QString& name : dialogFolderNames(parent)) {
             if (swept >= kMaxSweptFolders) {
                 return;
             }

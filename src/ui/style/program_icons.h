@@ -13,7 +13,9 @@ namespace zelvorin {
 
 // Makes the application's style give the standard icons (message boxes', buttons', a file
 // dialog's tool buttons and places) from the program, never from the icon theme; everything else
-// is the style's own. Called before any window is made; calling it again does nothing.
+// is the style's own. Icons that Qt asks the theme for by name (the text boxes' context menus)
+// are looked for in the program's resources alone, where they resolve at once, to none. Called
+// before any window is made; calling it again changes nothing.
 void useProgramIcons();
 
 // The picture a message box of `kind` shows (Information, Warning, Critical or Question), drawn
