@@ -6,6 +6,9 @@
 //                                     fills it, with recorded services
 //   main                              the main window alone, as after Back
 //   save-dialog, open-dialog          a plain Qt file dialog (QFileDialog, as the program's)
+//   open-to-result                    a plain Qt file dialog to open a file; once it is accepted
+//                                     and gone, the file is read whole and the program's result
+//                                     window shown, filled as "result" fills it
 //   message                           a plain Qt question box (QMessageBox, Yes and No)
 //   pdf                               writes the report's document as PDF with QPdfWriter
 // With ZELVORIN_FLOOR_PLAIN=1 it runs as a plain Qt program, without the probe, for the outside
@@ -23,6 +26,7 @@
 #include "ui/windows/report_window.h"
 #include "ui/windows/result_window.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
@@ -56,12 +60,30 @@ int main(int argc, char* argv[]) {
     go->setObjectName(QStringLiteral("go"));
     go->setGeometry(10, 10, 120, 30);
     plain.resize(140, 50);
+    const auto showResult = [&] {
+        auto* window = new zelvorin::ResultWindow(services);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->fill(zelvorin::SignCatalogue::rows()[aries], aries);
+        zelvorin::showWorkingWindow(*window);
+    };
     QObject::connect(go, &QPushButton::clicked, [&] {
         if (what == QLatin1String("result")) {
-            auto* window = new zelvorin::ResultWindow(services);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->fill(zelvorin::SignCatalogue::rows()[aries], aries);
-            zelvorin::showWorkingWindow(*window);
+            showResult();
+        } else if (what == QLatin1String("open-to-result")) {
+            QString chosen;
+            {
+                QFileDialog dialog(nullptr, QStringLiteral("Floor"), QString(),
+                                   QStringLiteral("Files (*.zvn)"));
+                dialog.setFileMode(QFileDialog::ExistingFile);
+                if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+                    return;
+                }
+                chosen = dialog.selectedFiles().constFirst();
+            }
+            QFile file(chosen);
+            if (file.open(QIODevice::ReadOnly) && !file.readAll().isEmpty()) {
+                showResult();
+            }
         } else if (what == QLatin1String("main")) {
             auto* window = new zelvorin::MainWindow(services);
             zelvorin::showWorkingWindow(*window);

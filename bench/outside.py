@@ -236,7 +236,8 @@ class Run:
 
 # name: (steps before, the measured keys, steps that set up "later" or None, the floor's mode).
 # The floor is a window with one button, "&Go", that shows its window or dialog when Space is
-# pressed on it; its "later" closes that first, as the title bar's close button does.
+# pressed on it; its "later" closes that first, as the title bar's close button does. A floor
+# given as (mode, steps before, keys, steps that set up "later") is driven as the program is.
 TO_RESULT = [("type", "Ann"), ("key", "alt+f")]
 TO_FIND = [("type", "Ann")] + [("key", "Tab")] * 4  # the find button has the focus
 TO_REPORT = TO_RESULT + [("key", "alt+p")]
@@ -247,6 +248,11 @@ ACTIONS = [
     ("Open dialog", [], "alt+o", [("key", "Escape")], "open-dialog"),
     ("Open to the result", [("key", "alt+o"), ("type", "{dir}/" + READING)], "Return",
      [("key", "alt+b"), ("key", "alt+o"), ("type", "{dir}/" + READING)], "result"),
+    # The same, against a plain QFileDialog that is accepted and goes before the result window.
+    ("Open to the result, dialog in the floor", [("key", "alt+o"), ("type", "{dir}/" + READING)],
+     "Return", [("key", "alt+b"), ("key", "alt+o"), ("type", "{dir}/" + READING)],
+     ("open-to-result", [("key", "space"), ("type", "{dir}/" + READING)], "Return",
+      [("close", ""), ("key", "space"), ("type", "{dir}/" + READING)])),
     ("About", [("key", "alt+h")], "a", [("key", "Return"), ("key", "alt+h")], "about"),
     ("Farewell", TO_RESULT, "alt+x", None, "farewell"),
     ("Print to the question", TO_REPORT, "alt+p", [("key", "Escape")], "message"),
@@ -377,6 +383,10 @@ def actions(runs, bench):
             for who in order:
                 if who == "mine":
                     mine.append(bench.action([bench.program], home, before, keys, again))
+                elif isinstance(mode, tuple):
+                    floor_mode, floor_before, floor_keys, floor_again = mode
+                    theirs.append(bench.action([floor, floor_mode], home, floor_before,
+                                               floor_keys, floor_again))
                 else:
                     # Space on the focused button: its access key would wait for the button's
                     # 100 ms animated click.

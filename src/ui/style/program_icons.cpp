@@ -176,10 +176,10 @@ private:
 
 void useProgramIcons() {
     // Qt's text boxes ask the icon theme by name for their context menus' icons (edit-undo,
-    // edit-copy ...), not through the style; so do a few other widgets. Looked for in the
-    // program's resources alone, a name resolves at once, to none, instead of being looked for in
-    // every folder of the theme and of the theme it falls back to. An empty list would bring back
-    // the desktop's folders.
+    // edit-copy ...), not through the style. Looked for in the program's resources alone, which
+    // hold no icon theme, a name resolves at once, to none, instead of being looked for in every
+    // folder of the theme and of the theme it falls back to. An empty list would bring back the
+    // desktop's folders.
     const QStringList resourcesOnly{QStringLiteral(":/icons")};
     if (QIcon::themeSearchPaths() != resourcesOnly) {
         QIcon::setThemeSearchPaths(resourcesOnly);
