@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program as a person meets it, under Wine on a virtual X display with a window
 # manager, driven by keys through xdotool (and one click, on a tab): start, a name and a date, Find, both tabs, the report,
-# Save a reading through Wine's own file dialog, Back, Open it again, About, the farewell window
+# Save a reading through Wine's own file dialog, Back, Open it again, a second start plain and
+# with the reading (handed over to the running copy), About, the farewell window
 # and its message. The reading it saves must hold the same bytes that the Linux program writes for
 # the same person (the window tests hold both programs to them). Screenshots of each window are
 # kept when ZELVORIN_SCREENSHOTS names a folder. Each wait is bounded: 120 s for Wine's first
@@ -99,6 +100,26 @@ keys_to "$main" alt+o
 answer_file_dialog 'Select the source file' "$reading" open-dialog
 result=$(window 'Zelvorin v1\.10' 653)
 screenshot "$result" result-opened
+
+# A second start while this copy runs: a plain one says so and ends; one with a reading hands it
+# over, and the running copy opens it (here from its main window, so the result window is new).
+keys_to "$result" alt+b
+main=$(window 'Zelvorin v1\.10' 483)
+"$program" >>"$x_work/second.log" 2>&1 &
+second=$!
+x_pids+=("$second")
+box=$(window 'Zelvorin')
+screenshot "$box" already-running
+keys_to "$box" Return
+wait_for "! kill -0 $second" 100 || fail "the plain second start did not end"
+"$program" "$reading" >>"$x_work/second.log" 2>&1 &
+second=$!
+x_pids+=("$second")
+wait_for "! kill -0 $second" 300 || fail "the second start with a reading did not end"
+wait $second || fail "the second start with a reading ended with an error"
+! window_named 'Zelvorin' '' 5 >/dev/null || fail "the start with a reading showed a message"
+result=$(window 'Zelvorin v1\.10' 653)
+screenshot "$result" result-handed-over
 
 keys_to "$result" alt+h a
 about=$(window 'Zelvorin v1\.10' 428)
