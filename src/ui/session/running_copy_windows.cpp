@@ -78,7 +78,8 @@ bool isLocalAbsolutePath(const QString& path) {
     }
     const bool drive = path.size() > 3 && path[0].isLetter() && path[1] == ':' &&
                        (path[2] == '\\' || path[2] == '/');
-    const bool share = path.size() > 2 && path.startsWith(QStringLiteral("\\\\")) && path[2] != '\\';
+    const bool share =
+        path.size() > 2 && path.startsWith(QStringLiteral("\\\\")) && path[2] != '\\';
     return drive || share;
 }
 
@@ -148,9 +149,9 @@ bool RunningCopy::claim() {
     if (path.isEmpty()) {
         return true; // no lock is possible; that does not stop the program
     }
-    const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()),
-                                    GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         held_ = GetLastError() == ERROR_SHARING_VIOLATION;
         return !held_; // a place that takes no lock at all counts for nothing
@@ -170,7 +171,8 @@ bool RunningCopy::handOver(const QString& path) {
         return false;
     }
     const QString lockFile = lockFilePath();
-    const std::wstring name = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
+    const std::wstring name =
+        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
     COPYDATASTRUCT data{};
     data.dwData = kOpenFile;
     data.cbData = DWORD((name.size()) * sizeof(wchar_t));
@@ -218,8 +220,9 @@ void RunningCopy::listen(std::function<void(const HandOver& handOver)> open,
     if (!window) {
         return;
     }
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(new Listener{std::move(open), std::move(activate)}));
+    SetWindowLongPtrW(
+        window, GWLP_USERDATA,
+        reinterpret_cast<LONG_PTR>(new Listener{std::move(open), std::move(activate)}));
     window_ = window;
 }
 
