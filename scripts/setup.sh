@@ -18,7 +18,7 @@ zelvorin_test_packages=(xvfb xauth xdotool xclip poppler-utils desktop-file-util
 # For scripts/package: Debian's packaging tools.
 zelvorin_package_packages=(build-essential debhelper dpkg-dev file lintian)
 zelvorin_fuzz_packages=(clang libclang-rt-14-dev)
-# For the Windows build (scripts/windows-qt, scripts/test --windows): the MinGW-w64 cross compiler
+# For the Windows build (scripts/windows-qt, scripts/test): the MinGW-w64 cross compiler
 # with POSIX threads, Wine to run what it builds, dpkg-source to unpack Qt's source, the host
 # Qt, whose moc, rcc and uic the cross build runs, the host compiler and Qt's SVG module for the
 # build steps that draw the pictures (tools/host), DejaVu, the tests' face under Wine, and NSIS
