@@ -130,6 +130,8 @@ wait_for "! shown $about" 100 || fail "Enter did not close the About window"
 keys_to "$result" alt+x
 farewell=$(window 'Zelvorin v1\.10' 741)
 screenshot "$farewell" farewell
+xprop -id "$farewell" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+    fail "the farewell window is not kept above the others"
 keys_to "$farewell" alt+n # Refer A Friend Now, with the form still empty
 message=$(window 'Zelvorin')
 screenshot "$message" farewell-message
