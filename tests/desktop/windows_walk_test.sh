@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows program as a person meets it, under Wine on a virtual X display with a window
-# manager, driven by keys through xdotool (and one click, on a tab): start, a name and a date, Find, both tabs, the report,
-# Save a reading through Wine's own file dialog, Back, Open it again, a second start plain and
-# with the reading (handed over to the running copy), About, the farewell window
-# and its message. The reading it saves must hold the same bytes that the Linux program writes for
-# the same person (the window tests hold both programs to them). Screenshots of each window are
-# kept when ZELVORIN_SCREENSHOTS names a folder. Each wait is bounded: 120 s for Wine's first
-# start in the test's own prefix, 30 s for a window, 10 s for the program's end.
+# manager, driven by keys through xdotool (and one click, on a tab): start, a name and a date,
+# Find, both tabs, the report, its Print without a printer (a PDF instead), Save a reading
+# through Wine's own file dialog, Back, Open it again, a second start plain and with the reading
+# (handed over to the running copy), About, the farewell window, kept above the others, and its
+# message. The reading it saves must hold the same bytes that the Linux program writes for the
+# same person (the window tests hold both programs to them). Screenshots of each window are kept
+# when ZELVORIN_SCREENSHOTS names a folder. Each wait is bounded: 120 s for Wine's first start in
+# the test's own prefix, 30 s for a window, 10 s for the program's end.
 #   windows_walk_test.sh WINE_RUN DLL_FOLDER... -- PATH_TO_ZELVORIN_EXE
 set -euo pipefail
 wine_run=$1
@@ -27,6 +28,7 @@ x_session_start wm
 # The program runs in a Wine prefix of the test's own, so its settings (the registry) start
 # empty; the wrapper lets x_session.sh's start_program start it like the Linux program.
 export WINEPREFIX=$x_work/wine
+export CUPS_SERVER=$x_work/no-print-server
 program=$x_work/zelvorin
 printf '#!/bin/sh\nexec "%s" "%s" %s -- "%s" "$@"\n' "$wine_run" "$WINEPREFIX" \
     "$(printf '"%s" ' "${dll_folders[@]}")" "$exe" >"$program"
@@ -42,10 +44,12 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
-# Window $1 as the screen shows it, written as PNG to $x_work/$2.png.
+# Window $1 as the screen shows it once painted (not all black), as PNG in $x_work/$2.png.
 screenshot() {
     sleep 0.5 # its first paint
-    xwd -silent -id "$1" | convert xwd:- "$x_work/$2.png" || fail "no screenshot of $2"
+    wait_for "xwd -silent -id $1 | convert xwd:- '$x_work/$2.png' &&
+              [ \"\$(convert '$x_work/$2.png' -format '%[fx:mean>0.02]' info:)\" = 1 ]" 50 ||
+        fail "window $1 ($2) was not painted within 5 s"
 }
 # The program's window captioned $1 (a regular expression), shown within 30 s.
 window() {
@@ -84,6 +88,15 @@ wait_for "xwd -silent -id $result | convert xwd:- '$x_work/travel-tab.png' && \
 keys_to "$result" alt+p
 report=$(window 'Zelvorin v1\.10' 515)
 screenshot "$report" report
+# No printer here (the prefix's print spooler asks a print server that is not there): Print
+# offers a PDF instead, and Yes saves one.
+keys_to "$report" alt+p
+# Its box takes keys, but under Wine 8 it stays unpainted (black) once Qt's print support has
+# asked Wine's spooler for the default printer, so it has no screenshot here.
+question=$(window 'Zelvorin')
+keys_to "$question" y
+answer_file_dialog 'Save the Report as PDF' "Z:$(printf '%s' "$x_work/report.pdf" | tr / '\\')" pdf-dialog
+wait_for "head -c 5 '$x_work/report.pdf' | grep -q '%PDF-'" 100 || fail "Yes wrote no PDF"
 reading='Z:'$(printf '%s' "$x_work/ann.zvn" | tr / '\\')
 keys_to "$report" alt+s
 answer_file_dialog 'Save Your Zelvorin Result \.\.\.\.' "$reading" save-dialog
