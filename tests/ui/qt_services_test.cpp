@@ -464,7 +464,7 @@ void QtServicesTest::onlyTheNamesOwnerAnswersOnTheBus() {
     running->closeWriteChannel();
     QCOMPARE(linesOf(*owner, 20000),
              (QStringList{"opened: /tmp/b.zvn (refused)", "activated"})); // nothing else came
-    QCOMPARE(linesOf(*running, 20000).join(" | "), QString()); // shown whole if not
+    QCOMPARE(linesOf(*running, 20000).join(" | "), QString());            // shown whole if not
 }
 
 #endif
