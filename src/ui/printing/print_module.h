@@ -32,6 +32,7 @@ Q_DECL_EXPORT int zelvorin_ask_print_server(int timeoutMs);
 Q_DECL_EXPORT bool zelvorin_has_default_printer();
 
 // Prints `document` on the default printer: true when the printer and the print server took
-// the job, false when there is no such printer or either refused it.
+// the job, false when there is no such printer or either refused it (on Windows only a refusal
+// that Qt's print engine reports: print_server_windows.cpp says which go unseen).
 Q_DECL_EXPORT bool zelvorin_print_to_default_printer(const QTextDocument* document);
 }

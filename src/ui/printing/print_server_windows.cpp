@@ -13,8 +13,9 @@ int zelvorin_ask_print_server(int) {
 namespace zelvorin::printing {
 
 bool lastJobTaken() {
-    // The spooler queues what Qt hands it; a job it refused has left Qt's printer in its error
-    // state, which the module checks first.
+    // Qt's Windows print engine leaves no trace of a job the spooler refused in the printer's
+    // state: a failed StartDoc or EndDoc is only logged, and the state goes back to idle. Such a
+    // job passes for printed here; the spooler's own queue window is where the user sees it.
     return true;
 }
 
